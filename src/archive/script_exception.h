@@ -1,0 +1,27 @@
+// ScriptException: the one error object of the runtime, thrown by value on script and
+// data errors and shown to the player in a message box. Its text holds at most 1023
+// bytes of Shift-JIS.
+#pragma once
+
+#include <string>
+
+class ScriptException {
+public:
+    static constexpr size_t kMaxText = 1023;
+
+    ScriptException() = default;
+    explicit ScriptException(const std::string& text);
+
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Formats printf-style into a new exception, cut at 1023 bytes without splitting a
+// Shift-JIS pair. `format` is the program's own text (Shift-JIS).
+ScriptException FormatScriptException(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+
+// Cuts `text` to at most `limit` bytes, never between the two bytes of a Shift-JIS pair.
+std::string CutShiftJis(const std::string& text, size_t limit);

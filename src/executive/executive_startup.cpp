@@ -1,0 +1,58 @@
+// MainExecutive::Initialize: the executive's start-up, in the order the game relies on.
+// The start-up phase names the step group that a start-up error reports.
+#include <cstdio>
+
+#include "archive/script_exception.h"
+#include "executive/main_executive.h"
+#include "platform/cp932.h"
+#include "platform/window.h"
+
+void MainExecutive::Initialize() {
+    try {
+        // Phase 1: archives, script 0, the title; compositor and sound prepared.
+        startup_phase = 1;
+        running = 1;
+        run_mode = 0;
+        current_script = 0;
+        if_depth = 0;
+
+        lzw_.OpenArchivesAndStartScript(program_folder);
+        SetGameTitle(lzw_.SystemRecord(0));
+
+        const SystemSettings& s = lzw_.Settings();
+        save_version = s.VR;
+        second_text_area = s.GM;
+
+        draw_.BuildAnimationSlots();
+
+        platform_.window->SetTimer(kMainTimerId, kMainTimerPeriodMs);
+
+        if (s.W <= 0 || s.H <= 0) {
+            static const std::string kBadSize = Sjis("画面の大きさが正しくありません (W:%d H:%d)");
+            throw FormatScriptException(kBadSize.c_str(), s.W, s.H);
+        }
+        draw_.InitDrawSurface(s.W, s.H, s.L);
+
+        // Phase 4: the wait state is set; fonts, colours, variables and tables follow.
+        frame_time = 0;
+        startup_phase = 4;
+        startup_done = 1;
+    } catch (const ScriptException& e) {
+        ReportStartupError(e);
+    }
+}
+
+void MainExecutive::ReportStartupError(const ScriptException& e) {
+    static const std::string kCaption = Sjis("初期起動エラー %d");
+    char caption[64];
+    std::snprintf(caption, sizeof caption, kCaption.c_str(), startup_phase);
+    platform_.window->MessageBox(e.Text(), caption, MessageBoxFlags::IconError);
+    startup_done = 0;
+    platform_.window->PostMessage({Msg::Close, 0, 0});
+    running = 0;
+}
+
+void MainExecutive::SetGameTitle(const std::string& record) {
+    size_t end = record.rfind('\xFE');
+    game_title = end == std::string::npos ? record : record.substr(0, end);
+}

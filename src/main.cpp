@@ -1,0 +1,60 @@
+// The program: parses the command line, creates the Qt platform and runs the game.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "shell/orvella_app.h"
+
+namespace {
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: orvella [--game DIR] [SCRIPT]\n"
+                 "Plays the game whose data archives lie in DIR (default: the current directory).\n"
+                 "SCRIPT, a number, starts the game in that script; when it ends, script 0 runs.\n"
+                 "  --game DIR   the game folder\n"
+                 "  --help       this text\n");
+}
+
+std::string AbsoluteFolder(const std::string& dir) {
+    char resolved[PATH_MAX];
+    if (::realpath(dir.c_str(), resolved)) return resolved;
+    return dir;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    std::string game = ".";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--game") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "orvella: --game needs a folder\n");
+                PrintUsage(stderr);
+                return 2;
+            }
+            game = argv[++i];
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0' && !(argv[i][1] >= '0' && argv[i][1] <= '9')) {
+            std::fprintf(stderr, "orvella: unknown option %s\n", argv[i]);
+            PrintUsage(stderr);
+            return 2;
+        } else {
+            if (!options.command_line.empty()) options.command_line += ' ';
+            options.command_line += argv[i];
+        }
+    }
+    options.game_folder = AbsoluteFolder(game);
+    if (const char* v = std::getenv("XDG_DATA_HOME")) options.data_home = v;
+    if (const char* v = std::getenv("HOME")) options.home = v;
+    std::fprintf(stderr, "orvella: no display backend is built yet\n");
+    return 1;
+}

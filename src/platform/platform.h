@@ -1,0 +1,18 @@
+// Platform: the services the game takes from the outside world, handed to the
+// application at start. A backend fills what it offers; the game checks for null where a
+// service is optional.
+#pragma once
+
+#include <string>
+
+class Clock;
+class WallClock;
+class Window;
+class EventPump;
+
+struct Platform {
+    Clock* clock = nullptr;
+    WallClock* wall_clock = nullptr;
+    Window* window = nullptr;
+    EventPump* events = nullptr;
+};

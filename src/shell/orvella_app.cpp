@@ -1,0 +1,116 @@
+#include "shell/orvella_app.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/window.h"
+#include "shell/main_wnd.h"
+#include "shell/save_folder.h"
+
+COrvellaApp::COrvellaApp(const Platform& platform, AppOptions options)
+    : platform_(platform), options_(std::move(options)), executive_(platform_) {}
+
+COrvellaApp::~COrvellaApp() = default;
+
+int COrvellaApp::InitInstance() {
+    if (StartUp()) {
+        while (RunPass()) {
+        }
+    }
+    ShutDown();
+    return 0;
+}
+
+bool COrvellaApp::StartUp() {
+    Window& window = *platform_.window;
+    // 1-2: the main window with the menu, at (50, 50), sized again once the game size is known.
+    main_wnd_ = std::make_unique<CMainWnd>(*this, window);
+    Rect r = window.AdjustWindowRect({50, 50, 1280, 720}, true, false);
+    window.SetCaptioned(true);
+    window.SetTitle(kAppName);
+    window.SetWindowRect(Rect::FromSize(r.left, r.top, r.right, r.bottom));
+
+    // 3: a start-script number after the options.
+    executive_.start_script = std::atoi(options_.command_line.c_str());
+    executive_.program_folder = options_.game_folder;
+
+    // 4
+    executive_.Initialize();
+
+    // 5: the text-speed choice is still 0 here, so the default item is checked.
+    window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
+
+    // 6: client area exactly W x H.
+    const Surface& frame = executive_.Draw().FrameBuffer();
+    const SystemSettings& s = executive_.Archive().Settings();
+    Rect outer = window.WindowRect();
+    Rect client = window.ClientRect();
+    window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
+                                        outer.Height() + s.H - client.Height()));
+
+    // 7
+    window.Show();
+    window.FillClient({0, 0, frame.Width(), frame.Height()}, 0x000000);
+
+    // 8-9
+    menu_height_ = window.MenuBarHeight();
+    if (!executive_.game_title.empty()) {
+        if (executive_.auto_mode) {
+            static const std::string kAutoTitle = Sjis("（Auto Mode）");
+            window.SetTitle(executive_.game_title + kAutoTitle);
+        } else {
+            window.SetTitle(executive_.game_title);
+        }
+    }
+
+    // 11: the save folder.
+    executive_.save_folder =
+        ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
+    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
+
+    // 12
+    if (executive_.ReadGlobalSave() == 0) return false;
+
+    // 14: the first frame time is measured from process start.
+    previous_tick_ = 0;
+    return true;
+}
+
+bool COrvellaApp::RunPass() {
+    uint32_t now = platform_.clock->TickCount();
+    uint32_t elapsed = now - previous_tick_;
+    executive_.frame_time = elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed);
+    previous_tick_ = now;
+
+    executive_.Tick(&msg_);
+    PresentFrame();
+
+    MessageRecord message;
+    while (platform_.events->PeekMessage(message)) {
+        msg_ = message;
+        if (message.code == Msg::Quit) return false;
+        if (main_wnd_) main_wnd_->WindowProc(message);
+    }
+    return true;
+}
+
+void COrvellaApp::ShutDown() { main_wnd_.reset(); }
+
+void COrvellaApp::DispatchWindowMessage(const MessageRecord& message) {
+    HandleCommonMessage(message);
+}
+
+void COrvellaApp::HandleCommonMessage(const MessageRecord& message) {
+    if (message.code == Msg::Destroy) platform_.window->PostMessage({Msg::Quit, 0, 0});
+}
+
+void COrvellaApp::PresentFrame() {}
+
+void COrvellaApp::OnMainWindowClose() {
+    platform_.window->DestroyMenu();
+    executive_.WriteGlobalSave();
+}
+
+void COrvellaApp::OnMainWindowDestroy() {}

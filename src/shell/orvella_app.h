@@ -1,0 +1,55 @@
+// COrvellaApp: the application. Runs start-up and then the game loop, one pass at a time,
+// until the window has been destroyed and the quit message arrives.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "executive/main_executive.h"
+#include "platform/platform.h"
+
+class CMainWnd;
+
+struct AppOptions {
+    std::string game_folder;   // absolute, no trailing slash
+    std::string command_line;  // the text after the program's options: a start-script number
+    std::string data_home;     // $XDG_DATA_HOME
+    std::string home;          // $HOME
+};
+
+class COrvellaApp {
+public:
+    // The name shown before the game's title is known and on picture-loading failures.
+    static constexpr const char* kAppName = "Orvella";
+
+    COrvellaApp(const Platform& platform, AppOptions options);
+    ~COrvellaApp();
+
+    // Start-up and the whole game loop; returns 0.
+    int InitInstance();
+    // Start-up only; false when it stopped before the loop would run.
+    bool StartUp();
+    // One pass of the game loop; false once the quit message has been retrieved.
+    bool RunPass();
+    // After the loop: releases the main window.
+    void ShutDown();
+
+    void DispatchWindowMessage(const MessageRecord& message);
+    void HandleCommonMessage(const MessageRecord& message);
+    void PresentFrame();
+    void OnMainWindowClose();
+    void OnMainWindowDestroy();
+
+    MainExecutive& Executive() { return executive_; }
+    const MessageRecord& LastMessage() const { return msg_; }
+
+private:
+    Platform platform_;
+    AppOptions options_;
+    MainExecutive executive_;
+    std::unique_ptr<CMainWnd> main_wnd_;
+    MessageRecord msg_;
+    uint32_t previous_tick_ = 0;
+    int32_t menu_height_ = 0;
+    int32_t full_screen_ = 0;
+};
