@@ -9,10 +9,12 @@ class Clock;
 class WallClock;
 class Window;
 class EventPump;
+class Display;
 
 struct Platform {
     Clock* clock = nullptr;
     WallClock* wall_clock = nullptr;
     Window* window = nullptr;
     EventPump* events = nullptr;
+    Display* display = nullptr;
 };
