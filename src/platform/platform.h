@@ -9,6 +9,7 @@ class Clock;
 class WallClock;
 class Window;
 class EventPump;
+class Fonts;
 class Display;
 
 struct Platform {
@@ -16,5 +17,6 @@ struct Platform {
     WallClock* wall_clock = nullptr;
     Window* window = nullptr;
     EventPump* events = nullptr;
+    Fonts* fonts = nullptr;
     Display* display = nullptr;
 };
