@@ -67,15 +67,14 @@ public:
     // As operator=, and returns a copy of the result.
     CPicture AssignCopy(const CPicture& other);
 
-    // Copies the rectangle (left, top, right, bottom in memory rows and columns) of the
+    // Copies the rectangle (left, top, right, bottom; columns and memory rows) of the
     // colour and alpha planes and of both masks into `target`, whose planes are exactly
-    // rectangle-wide and filled row after row. Planes this picture lacks are skipped.
-    // The rectangle is clipped to the picture; `target` is resized to the clipped
-    // rectangle (width, height, byte counts; its other fields are left alone).
+    // rectangle-wide (right - left pixels per row) and filled row after row; prepare it
+    // with Allocate. Pixels outside this picture, and bytes beyond either side's plane,
+    // are skipped: nothing is read or written out of bounds.
     void CopyRectOut(CPicture& target, const Rect& rect) const;
     // The reverse: the packed planes of `source` (rectangle-wide, row after row) are
-    // written into the rectangle of this picture. Only the part of the rectangle that
-    // lies inside this picture and is covered by the source's planes is written.
+    // written into the rectangle of this picture, with the same bounds.
     void CopyRectIn(const CPicture& source, const Rect& rect);
 
     // Decodes a picture entry ('a' own format, 'b' system image, 'c' PNG) into this
