@@ -1,5 +1,7 @@
 #include "executive/main_executive.h"
 
+#include <cstring>
+
 #include "archive/script_exception.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -13,10 +15,112 @@ MainExecutive::~MainExecutive() {
     if (platform_.window) platform_.window->KillTimer(kMainTimerId);
 }
 
+ScriptText& MainExecutive::CurrentScript() { return script_; }
+
+bool MainExecutive::LoadScriptText(int32_t n) {
+    ScriptText& script = CurrentScript();
+    if (script_loader_) {
+        if (!script_loader_(n, script)) return false;
+        script.ResetCursor();
+        return true;
+    }
+    return false;
+}
+
+std::map<int32_t, int32_t>& MainExecutive::GlobalFlags() { return global_flags_; }
+
+uint32_t MainExecutive::RandomBelow(uint32_t n) {
+    if (n == 0) return 0;
+    // xorshift32 until the compositor's generator is reachable from here.
+    if (random_state_ == 0) random_state_ = 2463534242u;
+    random_state_ ^= random_state_ << 13;
+    random_state_ ^= random_state_ >> 17;
+    random_state_ ^= random_state_ << 5;
+    return random_state_ % n;
+}
+
 void MainExecutive::Tick(MessageRecord* message) {
     tick_message = message;
     if (!running) return;
     try {
+        // 2. A waiting executive does not spin at full speed.
+        if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {
+            if (platform_.clock) platform_.clock->Sleep(1);
+        }
+        // 3.
+        if (resume_selection_request) {
+            ResumeSelection();
+            resume_selection_request = 0;
+            return;
+        }
+        // 4. The first pass after the item-list panel closed.
+        if (item_panel_active) {
+            item_panel_active = 0;
+            StoreItemPanelVariables();
+        }
+        // 5-6. Per-pass slot work; each pass stores the result back, so the work stops by
+        // itself once no slot plays or shakes.
+        bool slot_work_allowed = !TransitionRunning() && !DisplayChangePending() &&
+                                 !choice_shown && !ScreenEffectRunning() && !skip_to_unread;
+        if (slot_animation && slot_work_allowed) {
+            slot_animation = TickSlotAnimations();
+            slot_animation_kept = slot_animation;
+        }
+        if (sprite_shake && slot_work_allowed) sprite_shake = TickSpriteShake();
+        // 7-9. Voices and music.
+        PollSound();
+        if (StepMusicFadeOut()) return;
+        // 10.
+        if (movie_playing) {
+            if (PollMovie()) return;
+            movie_playing = 0;
+        }
+        // 11.
+        if (sprite_move) {
+            StepSpriteMove();
+            return;
+        }
+        // 12.
+        if (timed_wait) {
+            TickTimedWait();
+            return;
+        }
+        // 13.
+        if (ScreenEffectRunning()) {
+            if (skip_to_next_choice || skip_to_unread) {
+                CancelScreenEffect();
+            } else {
+                StepScreenEffect();
+            }
+            return;
+        }
+        // 14.
+        if (TransitionRunning()) {
+            if (skip_to_next_choice || skip_to_unread) {
+                CancelTransition();
+            } else {
+                StepTransition();
+            }
+            return;
+        }
+        // 15.
+        if (voice_wait == 1) return;
+        // 16.
+        if (frame_animations) UpdateAnimationObjects();
+        // 17.
+        if (input_wait) {
+            if (input_timeout != -1) TickInputWaitTimeout(frame_time);
+            return;
+        }
+        // 18.
+        if (button_set_wait) return;
+        // 19.
+        if (operands.line_ended) LoadNextScriptLine();
+        // 20.
+        if (skip_to_next_choice == 2) skip_to_next_choice = 0;
+        if (skip_to_unread == 2) skip_to_unread = 0;
+        // 21.
+        StepScript();
     } catch (const ScriptException& e) {
         ReportScriptError(e);
     }
@@ -26,4 +130,55 @@ void MainExecutive::ReportScriptError(const ScriptException& e) {
     static const std::string kCaption = Sjis("エラー");
     platform_.window->MessageBox(e.Text(), kCaption, MessageBoxFlags::IconError);
     running = 0;
+}
+
+void MainExecutive::TickTimedWait() {
+    timed_wait_remaining = int32_t(uint32_t(timed_wait_remaining) - uint32_t(frame_time));
+    if (timed_wait_remaining <= 0) {
+        timed_wait = 0;
+        timed_wait_remaining = 0;
+    }
+}
+
+void MainExecutive::LoadNextScriptLine() {
+    next_line = CurrentScript().CopyCurrentLine();
+    if (next_line.IsFileEnd()) {
+        if (!call_stack.empty()) {
+            ReturnFromCall();
+        } else {
+            JumpToScript(0);
+        }
+        call_local_variables.clear();
+        call_local_count = 0;
+    }
+    current_line.Clear();
+    CurrentScript().AdvanceLine();
+}
+
+void MainExecutive::StepScript() {
+    // 1. The next raw line becomes the current line.
+    ProcessTextRecord();
+    // 2.
+    if (skip_mode && MessageClickWait()) {
+        EndClickWait();
+        return;
+    }
+    // 3. Typewriter.
+    if (!choice_shown && !skip_to_next_choice && !skip_to_unread) {
+        if (StepTypewriter() == 0) operands.line_ended = 1;
+    }
+    // 4. Click wait.
+    if (MessageClickWait()) {
+        if (instant_display) return;
+        if (AutoModeTimer(frame_time) == 1) {
+            if (run_mode == 1) return;
+            message_click_wait = 0;
+            return;
+        }
+        ShowClickWaitIcon();
+        return;
+    }
+    // 5. Exactly one instruction.
+    int32_t code = operands.ReadCommandCode(current_line);
+    DispatchInstruction(code);
 }

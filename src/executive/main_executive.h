@@ -1,35 +1,61 @@
 // MainExecutive: owns every runtime object of the game and executes its compiled script.
+//
+// One pass of the game loop calls Tick, which serves the running waits and effects in a
+// fixed order and otherwise runs one script step: the message window types the current
+// line, or exactly one instruction is read from it and dispatched through the opcode
+// table (dispatcher.cpp). Instruction handlers never loop or sleep (opcode 143 excepted):
+// a waiting instruction sets a flag that the tick serves.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "archive/cdata.h"
 #include "archive/lzw.h"
 #include "archive/save_image.h"
+#include "archive/script_text.h"
 #include "compositor/cdraw.h"
+#include "executive/call_frame.h"
+#include "executive/script_operands.h"
+#include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 
 class ScriptException;
+struct SystemSettings;
+
+// Script arrays: array number -> (element -> value).
+using VariableArrays = std::map<int32_t, std::map<int32_t, int32_t>>;
 
 class MainExecutive : public CData {
 public:
     explicit MainExecutive(const Platform& platform);
     ~MainExecutive() override;
 
-    void SaveState() override {}
-    void LoadState() override {}
+    // The executive's block of a save file (save_block.cpp).
+    void SaveState() override;
+    void LoadState() override;
 
     // Start-up of the executive, called once with the main window (errors are reported
     // in a message box captioned with the start-up phase and close the window).
     void Initialize();
     void ReportStartupError(const ScriptException& e);
     void SetGameTitle(const std::string& record);
+    // The variable banks, the script tables and the script arrays from the system data:
+    // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV.
+    void InitializeVariables(const SystemSettings& settings);
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
     void ReportScriptError(const ScriptException& e);
+    void StepScript();
+    void LoadNextScriptLine();
+    void TickTimedWait();
 
     // Called when the main window is closing after start-up completed.
     void WriteGlobalSave() {}
@@ -40,6 +66,270 @@ public:
     LZW& Archive() { return lzw_; }
     CDraw& Draw() { return draw_; }
 
+    // --- The loaded script -------------------------------------------------------------
+    // The current script (held for the archive manager) and where jumps take scripts
+    // from: the archive, or a loader a test installs.
+    ScriptText& CurrentScript();
+    using ScriptLoader = std::function<bool(int32_t number, ScriptText& script)>;
+    void SetScriptLoader(ScriptLoader loader) { script_loader_ = std::move(loader); }
+
+    // --- Operand fetchers: the only way handlers read operands --------------------------
+    // Each throws ScriptException "<text> file <script>, line <line>" when the next item
+    // has the wrong tag.
+    int32_t FetchIntArg(const std::string& text = std::string());
+    int32_t FetchVarArg(const std::string& text = std::string());
+    std::string FetchStringArg(const std::string& text = std::string());
+    // 0 when a number was read, 1 when a variable was read (see the operand lists).
+    int FetchIntOrVarArg(const std::string& text = std::string());
+    // A number operand, or the current value of a variable operand.
+    int32_t FetchValueArg(const std::string& text = std::string());
+    // A number or variable operand's own value (the number, or the variable index).
+    int32_t FetchRawIntOrVarArg(const std::string& text = std::string());
+    // Reads every remaining item of the line whatever its tag (used by handlers whose
+    // subsystem is not built yet, so that scripts keep their line structure).
+    void SkipRemainingOperands();
+    // Throws "<text> file <script>, line <line>".
+    [[noreturn]] void ThrowLineError(const std::string& text);
+
+    void DispatchInstruction(int32_t code);
+
+    // --- Variables --------------------------------------------------------------------
+    // One signed index: < 0 GlobalFlags[-i]; 0..A GameVariables[i]; A+1..A+B
+    // GlobalVariables[i-A]; A+B+1..A+B+L CallLocalVariables[i-A-B] (L declared locals).
+    void SetVariable(int32_t index, int32_t value);
+    int32_t GetVariable(int32_t index);
+    std::map<int32_t, int32_t>& GlobalFlags();
+
+    // --- Control flow -----------------------------------------------------------------
+    // 1 when script n was loaded; 0 when it does not exist (nothing changes then).
+    int JumpToScript(int32_t n);
+    void ReturnFromCall();
+    void ResetToTitle();
+    // An input wait ends by the player's input (message code, high word of wParam).
+    void JumpOnInput(uint32_t code, uint32_t flags);
+    void TickInputWaitTimeout(int32_t ms);
+    // Restarts the current script's cursor, moves it to line n and takes that line as the
+    // next raw line.
+    void SeekScriptLine(int32_t n);
+
+    // --- Instruction handlers (opcode table in dispatcher.cpp) ---------------------------
+    // Executive instructions.
+    void OpTextLine();
+    void OpJumpScript();
+    void OpGotoLine();
+    void OpCallScript();
+    void OpLet();
+    void OpArithmetic();
+    void OpIfCompare();
+    void OpElse();
+    void OpEndIf();
+    void OpJumpToScriptLine();
+    void OpWait();
+    void OpWaitInputJump();
+    void OpEndTextAndReturn();
+    void OpSetSaveTitle();
+    void OpStoreString();
+    void OpReturn();
+    void OpReturnTwice();
+    void OpDeclareLocal();
+    void OpWaitInputWithTimeout();
+    void OpPauseAnimations();
+    void OpResumeAnimations();
+    void OpSetClickJump();
+    void OpClearClickJump();
+    void OpArraySet();
+    void OpArrayGet();
+    void OpReadTableCell();
+    void OpIfExpression();
+    void OpWaitSinceLast();
+    void OpSetValueRegister();
+    void OpInterpolate();
+    void OpRandom();
+    void OpArrayCopy();
+    void OpSlotCommand();
+    // Handlers of other subsystems (unbuilt ones read their operands and do nothing;
+    // see unbuilt_handlers.cpp).
+    void OpShowPicture();
+    void OpShowMessageWindow();
+    void OpRedrawAll();
+    void OpErasePicture();
+    void OpFillScreen();
+    void OpBeginVariableChoices();
+    void OpChoiceValue();
+    void OpShowChoicesToVariable();
+    void OpLoadAnimation();
+    void OpBeginJumpChoices();
+    void OpShowChoices();
+    void FinishMessage();
+    void OpQueueRemovePicture();
+    void OpReplaceQueuedPictures();
+    void OpReleaseAnimation();
+    void OpShowClickableMap();
+    void OpHideMessageWindow();
+    void OpFinishPendingMessage();
+    void OpCommitWithTransition();
+    void OpClearRegionGroup();
+    void OpWriteGlobalSave();
+    void OpClearAllWithTransition();
+    void OpShowClickableMapEnabledOnly();
+    void OpMarkButton();
+    void OpHoldPicture();
+    void OpBeginPopupVariableChoices();
+    void OpPopupChoiceValue();
+    void OpShowPopupChoicesToVariable();
+    void OpPlayVoice();
+    void OpPlayBgmFile();
+    void OpStopBgmFile();
+    void OpPlaySe();
+    void OpHiddenLayersOn();
+    void OpHiddenLayersOff();
+    void OpClearHiddenLayers();
+    void DisableClickWaitIcon();
+    void EnableClickWaitIcon();
+    void OpBacklogBack();
+    void OpSaveMessageState();
+    void OpRedrawMessageWindow();
+    void OpRestoreMessageState();
+    void OpStartSkip();
+    void OpClearMessage();
+    void OpSaveMenu();
+    void OpLoadMenu();
+    void OpConfirmReturnToTitle();
+    void OpWhiteFlash();
+    void OpQuake();
+    void OpWindowOn();
+    void OpWindowOff();
+    void OpPageBreak();
+    void OpQuit();
+    void OpPlayMovie();
+    void OpFadeOutBgmFile();
+    void OpSysStop();
+    void OpEnterLayerChangeMode();
+    void OpUseTextArea2();
+    void OpUseTextArea1();
+    void OpTextArea2();
+    void OpTextArea1();
+    void OpRestoreTextArea();
+    void OpQuickSave();
+    void OpQuickLoad();
+    void OpWaitClick();
+    void OpPopupCancelValue();
+    void OpBeginPopupJumpChoices();
+    void OpShowPopupChoices();
+    void OpBacklogForward();
+    void OpHideClickableMap();
+    void OpStopVoice();
+    void OpStopSe();
+    void OpReplayBacklogVoice();
+    void OpLockInput();
+    void OpUnlockInput();
+    void OpSetGreyscaleLayer();
+    void OpClearGreyscaleLayer();
+    void OpDisableRightClickMenu();
+    void OpEnableRightClickMenu();
+    void OpPlayVoiceWait();
+    void OpColourFlash();
+    void OpZoomFlash();
+    void OpZoomTransition();
+    void OpStampTransition();
+    void OpSetBgVoice();
+    void OpGetSlotState();
+    void OpLeaveSkip();
+    void OpSkipToNextChoice();
+    void OpNoMoreChoices();
+    void OpAskSkipToUnread();
+    void OpSetLayerSwitchOn();
+    void OpSetLayerSwitchOff();
+    void OpRestoreAfterMenu();
+    void OpBeginPopupChoicesEx();
+    void OpPopupChoiceValueExtra();
+    void OpShowPopupChoicesVarOnly();
+    void OpRestoreAutoMode();
+    void OpCrossFadeStream();
+    void OpFadeOutStream();
+    void OpOpenItemListPanel();
+    void OpBeginSelectpopChoices();
+    void OpSelectpopChoiceValue();
+    void OpShowSelectpopChoicesToVariable();
+    void OpPlayStreamOnce();
+    void OpShowNumber();
+    void OpGaugeFromRight();
+    void OpGaugeFromLeft();
+    void OpWaitPumpFades();
+    void OpCaptureBuffers();
+
+    // --- Services of other subsystems that the tick and the control flow call ------------
+    // Each does nothing (or answers "nothing going on") until its subsystem lands
+    // (executive_services.cpp).
+    void ResumeSelection();
+    void ProcessTextRecord();
+    // Typewriter step on the current line: non-zero while text remains to be typed.
+    int StepTypewriter();
+    void EndClickWait();
+    int AutoModeTimer(int32_t ms);
+    void ShowClickWaitIcon();
+    void StopClickWaitIcon();
+    void StepSpriteMove();
+    void StoreItemPanelVariables();
+    // The compositor's per-pass slot work; 0 once nothing plays (or shakes) any more.
+    int TickSlotAnimations();
+    int TickSpriteShake();
+    bool TransitionRunning();
+    bool DisplayChangePending();
+    bool ScreenEffectRunning();
+    // One step (queuing the changed area) or a cancel of the running effect or transition.
+    void StepScreenEffect();
+    void CancelScreenEffect();
+    void StepTransition();
+    void CancelTransition();
+    // Voice end, background voice restart (Sound::Poll, RestartBgVoiceIfEnded).
+    void PollSound();
+    // True while the music-file fade-out runs (it took its step this pass).
+    bool StepMusicFadeOut();
+    // True while the movie still plays.
+    bool PollMovie();
+    void UpdateAnimationObjects();
+    void QueueDirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    // The message window's flags the executive reads and sets.
+    bool MessageClickWait() const { return message_click_wait; }
+    bool MessageHoldsMessage() const { return false; }
+    // Sets the click-wait and finish-on-click flags of a held message and restores its
+    // per-character delay (after a call or a voice that ended).
+    void HoldMessageForClick();
+    bool MessageShown() const { return false; }
+    void RestoreAutoModeSetAside();
+    void UpdateMessageWindowButtons();
+    void RestoreCharacterDelay();
+    void ResetMessagePage();
+    void SetCurrentLineRead();
+    void ClearCurrentLineRead();
+    bool ChoiceListComplete();
+    void AddChoiceFromTextLine();
+    int LayoutRecordInstant();
+    // Return to title: animation slots, display list and captures; the message window,
+    // sound and the choice windows; the pictures of the cache.
+    void ResetCompositorForTitle();
+    void ResetMessageWindowForTitle();
+    void ReleaseAllPictures();
+    // Fills the arrays with their initial contents from the archive.
+    void LoadInitialArrays();
+    // Save block: the loaded pictures of the cache and restoring one.
+    struct SavedPicture {
+        int32_t number = -1, x = 0, y = 0, references = 0;
+    };
+    std::vector<SavedPicture> LoadedPictures();
+    void RestorePicture(const SavedPicture& picture);
+    void ResetStagingRegionGroup();
+    // Number of buttons of button set n, -1 when the list holds no set n.
+    int32_t ButtonSetButtonCount(int32_t n);
+
+    // --- Save title -------------------------------------------------------------------
+    const std::string& SaveTitle() const { return save_title; }
+    // "[hh:mm yyyy,mm/dd]" of the wall clock (hour and minute -1, the date 0 when there is
+    // no clock).
+    std::string TimeStampText();
+
+    // --- State ------------------------------------------------------------------------
     // Start-up state.
     int32_t startup_phase = 0;
     int32_t running = 0;
@@ -50,12 +340,13 @@ public:
     int32_t kept_run_mode = 0;
     int32_t frame_time = 0;
     int32_t current_script = 0;
+    int32_t previous_script = -1;
     int32_t if_depth = 0;
     int32_t save_version = 0;
     int32_t second_text_area = 0;
     int32_t full_screen_setting = 0;
     int32_t auto_mode = 0;
-    uint32_t last_wait_tick = 0;
+    uint32_t last_wait_tick = 0;  // tick count of the previous opcode 143
 
     std::string game_title;
     std::string program_folder;
@@ -65,8 +356,97 @@ public:
     // The loop's message record, stored by the tick for the handlers it calls.
     MessageRecord* tick_message = nullptr;
 
+    // Script lines and operands.
+    ScriptOperands operands;
+    int32_t current_opcode = 0;     // of the instruction being dispatched
+    ScriptRecordBuffer next_line;     // taken from the script, not yet started
+    ScriptRecordBuffer current_line;  // being executed
+    int32_t restore_line_index = 0;   // line index of a loaded save block
+
+    // Calls and variables.
+    std::deque<CallFrame> call_stack;
+    std::map<int32_t, int32_t> game_variables;
+    std::map<int32_t, int32_t> global_variables;
+    std::map<int32_t, int32_t> call_local_variables;
+    int32_t game_variable_count = 0;    // A ("NV:")
+    int32_t global_variable_count = 0;  // B ("GV:")
+    int32_t call_local_count = 0;       // L: declarations since the last call or return
+    int32_t array_count = 0;            // "AV:"
+    VariableArrays variable_arrays;
+    std::vector<ScriptTable> script_tables;
+    std::array<int32_t, 10> value_registers{};
+
+    // Wait and input state.
+    int32_t choice_shown = 0;
+    int32_t button_set_wait = 0;
+    int32_t timed_wait = 0;
+    int32_t timed_wait_remaining = 0;
+    int32_t input_wait = 0;
+    // Input-wait targets: left click, right click, wheel toward, wheel away.
+    int32_t input_target_left = 0;
+    int32_t input_target_right = 0;
+    int32_t input_target_wheel_toward = 0;
+    int32_t input_target_wheel_away = 0;
+    int32_t input_timeout = -1;  // ms, -1 none
+    int32_t input_elapsed = -1;
+    int32_t sprite_move = 0;
+    int32_t movie_playing = 0;
+    int32_t resume_selection_request = 0;
+    int32_t slot_animation = 0;
+    int32_t slot_animation_kept = 0;
+    int32_t sprite_shake = 0;
+    int32_t frame_animations = 0;
+    int32_t skip_to_next_choice = 0;  // 0, 1, or 2 (ends at the next step)
+    int32_t skip_to_unread = 0;       // 0, 1, or 2
+    int32_t no_more_choices = 0;
+    int32_t click_jump_line = -1;
+    int32_t message_text_position = 0;
+    int32_t save_snapshot = 0;
+    int32_t input_lock = 0;
+    int32_t right_click_lock = 0;
+    int32_t skip_mode = 0;
+    int32_t instant_display = 0;
+    int32_t timeline_wait = 0;
+    int32_t item_panel_active = 0;
+    int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
+    // The message window's click wait and the flag a wait or menu call sets it aside in.
+    int32_t message_click_wait = 0;
+    int32_t message_saved_click_wait = 0;
+    int32_t auto_set_aside = 0;
+
+    // The current button set (save block fields 20, 21): its archive entry number (-1
+    // none), result variable, per-button mode and each button's enabled flag.
+    int32_t button_set_number = -1;
+    int32_t button_set_result_variable = -1;
+    int32_t button_set_mode = -1;
+    std::vector<int32_t> button_set_enabled;
+    // The staging display entry's eight saved fields (save block field 22).
+    std::array<int32_t, 8> staging_entry{};
+
+    std::string save_title;
+    std::string stored_string;  // opcode 60; kept masked, nothing reads it
+
 private:
+    bool LoadScriptText(int32_t n);
+    // Bounded save-block reading.
+    int32_t RemainingStateBytes() const;
+    // A count of items of `item_bytes` each, cut to what the remaining bytes can hold.
+    int32_t ReadCount(int32_t item_bytes);
+    void ReadLine(ScriptRecordBuffer& line);
+    // Moves the cursor past the first later line that is opcode 9 or 10 (only 10 when
+    // `end_only`) with this label; past the last line when none matches.
+    void SkipToBlockEnd(int32_t label, bool end_only);
+    // Opcode 62's return, shared by opcode 76.
+    void ReturnFromMenuScript();
+    void SetUpWaitForInput();
+    uint32_t RandomBelow(uint32_t n);
+    std::map<int32_t, int32_t>* FindArray(int32_t number);
+
     Platform platform_;
     LZW lzw_;
     CDraw draw_;
+    ScriptText script_;  // the loaded script until the archive manager holds it
+    ScriptLoader script_loader_;
+    std::map<int32_t, int32_t> global_flags_;  // until the archive manager holds them
+    uint32_t random_state_ = 0;                // until the compositor's generator lands
 };

@@ -1,0 +1,367 @@
+// How a script moves: jumps, calls and returns, label-based if blocks, timed waits, input
+// waits, the click jump and the return to the title state. Everything works by placing the
+// loaded script's cursor and the next raw line; the tick continues from there.
+#include <cstring>
+
+#include "archive/script_exception.h"
+#include "executive/condition_expression.h"
+#include "executive/main_executive.h"
+#include "platform/clock.h"
+
+namespace {
+
+int32_t Int32At(const char* p) {
+    uint32_t v = uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 |
+                 uint32_t(uint8_t(p[2])) << 16 | uint32_t(uint8_t(p[3])) << 24;
+    return int32_t(v);
+}
+
+// Opcode and first number of an instruction line 'M' '#' 'N' op 'N' label; false when the
+// line is not laid out so.
+bool ReadOpcodeAndLabel(const ScriptRecordBuffer& line, int32_t& opcode, int32_t& label) {
+    int32_t length = line.data_length > ScriptRecordBuffer::kDataSize
+                         ? ScriptRecordBuffer::kDataSize
+                         : line.data_length;
+    if (length < 7 || line.data[0] != 'M' || line.data[1] != '#' || line.data[2] != 'N')
+        return false;
+    opcode = Int32At(line.data + 3);
+    if (length < 12 || line.data[7] != 'N') return false;
+    label = Int32At(line.data + 8);
+    return true;
+}
+
+}  // namespace
+
+int MainExecutive::JumpToScript(int32_t n) {
+    if (!LoadScriptText(n)) return 0;
+    operands.line_ended = 1;
+    previous_script = current_script;
+    current_script = n;
+    message_text_position = 0;
+    return 1;
+}
+
+void MainExecutive::SeekScriptLine(int32_t n) {
+    ScriptText& script = CurrentScript();
+    script.ResetCursor();
+    script.SeekLine(n);
+    next_line = script.CopyCurrentLine();
+}
+
+void MainExecutive::ReturnFromCall() {
+    if (call_stack.empty()) {
+        JumpToScript(0);
+        return;
+    }
+    CallFrame frame = std::move(call_stack.back());
+    call_stack.pop_back();
+    if_depth = 0;
+    JumpToScript(frame.script);
+    CurrentScript().SeekLine(frame.line);
+    next_line = CurrentScript().CopyCurrentLine();
+    message_text_position = frame.message_text_position;
+    if_depth = frame.if_depth;
+    call_local_variables = std::move(frame.call_locals);
+    call_local_count = frame.call_local_count;
+}
+
+// -1: a text line (the typewriter has handled it in this step).
+void MainExecutive::OpTextLine() {
+    if (choice_shown && !ChoiceListComplete()) {
+        AddChoiceFromTextLine();
+        operands.line_ended = 1;
+    }
+    if (skip_to_next_choice == 1) operands.line_ended = 1;
+    if (skip_to_unread == 1 && !choice_shown) {
+        if (LayoutRecordInstant() == 0) operands.line_ended = 1;
+    }
+}
+
+// 0: n script; naming the current script does nothing.
+void MainExecutive::OpJumpScript() {
+    int32_t n = FetchIntArg();
+    if (n != current_script) JumpToScript(n);
+}
+
+// 1: n line.
+void MainExecutive::OpGotoLine() { SeekScriptLine(FetchIntArg()); }
+
+// 2: n script. The caller's line (the one after this instruction) and its locals go into
+// the frame; a failed jump leaves the frame, so a later return comes back here.
+void MainExecutive::OpCallScript() {
+    WriteGlobalSave();
+    int32_t n = FetchIntArg();
+    CallFrame frame;
+    frame.script = current_script;
+    frame.line = CurrentScript().LineIndex();
+    frame.message_text_position = message_text_position;
+    frame.if_depth = if_depth;
+    frame.call_locals = std::move(call_local_variables);
+    frame.call_local_count = call_local_count;
+    call_local_variables.clear();
+    call_local_count = 0;
+    call_stack.push_back(std::move(frame));
+    JumpToScript(n);
+    if (!skip_to_unread && MessageHoldsMessage()) HoldMessageForClick();
+}
+
+// 11: n script, n line.
+void MainExecutive::OpJumpToScriptLine() {
+    int32_t script = FetchIntArg();
+    int32_t line = FetchIntArg();
+    JumpToScript(script);
+    CurrentScript().SeekLine(line);
+    next_line = CurrentScript().CopyCurrentLine();
+}
+
+void MainExecutive::SkipToBlockEnd(int32_t label, bool end_only) {
+    ScriptText& script = CurrentScript();
+    const std::vector<ScriptRecordBuffer>& lines = script.Lines();
+    while (script.LineIndex() < script.LineCount()) {
+        const ScriptRecordBuffer& line = lines[size_t(script.LineIndex())];
+        int32_t opcode = 0, line_label = 0;
+        bool match = ReadOpcodeAndLabel(line, opcode, line_label) &&
+                     (opcode == 10 || (!end_only && opcode == 9)) && line_label == label;
+        script.AdvanceLine();
+        if (match) return;
+    }
+}
+
+// 8: n|v a, operator, n|v b, n label.
+void MainExecutive::OpIfCompare() {
+    operands.compare_operators.clear();
+    int32_t a = FetchValueArg();
+    if (!operands.PushCompareOperator(current_line)) ThrowLineError("err");
+    char op = operands.compare_operators.back();
+    int32_t b = FetchValueArg();
+    // A missing label counts as 0.
+    int32_t label = operands.PushNumber(current_line) ? operands.numbers.back() : 0;
+    bool result = false;
+    switch (op) {
+        case '!': result = a != b; break;
+        case '<': result = a < b; break;
+        case '=': result = a == b; break;
+        case '>': result = a > b; break;
+        case '[': result = a <= b; break;
+        case ']': result = a >= b; break;
+    }
+    if_depth = int32_t(uint32_t(if_depth) + 1);
+    if (!result) SkipToBlockEnd(label, false);
+}
+
+// 9: n label: the if branch ran to its end; skip the else branch.
+void MainExecutive::OpElse() {
+    int32_t label = FetchIntArg();
+    if (if_depth == 0) ThrowLineError("err");
+    SkipToBlockEnd(label, true);
+}
+
+// 10: the end of a block; its label is not read.
+void MainExecutive::OpEndIf() { if_depth = int32_t(uint32_t(if_depth) - 1); }
+
+// 139: s condition, n label.
+void MainExecutive::OpIfExpression() {
+    std::string stored = FetchStringArg();
+    int32_t label = FetchIntArg();
+    std::string text = UnmaskStringOperand(stored);
+    // The text is handled as a C string.
+    if (size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    int32_t result = EvaluateCondition(text, [this](int32_t i) { return GetVariable(i); });
+    if_depth = int32_t(uint32_t(if_depth) + 1);
+    if (result == 0) SkipToBlockEnd(label, false);
+}
+
+// 31: n milliseconds; the tick counts them down with the frame time.
+void MainExecutive::OpWait() {
+    timed_wait_remaining = FetchIntArg();
+    timed_wait = 1;
+}
+
+// 143: n|v milliseconds: blocks until more than that many have passed since the previous
+// opcode 143.
+void MainExecutive::OpWaitSinceLast() {
+    int32_t n = FetchValueArg();
+    if (n < 0) n = 0;
+    Clock* clock = platform_.clock;
+    if (!clock) return;
+    uint32_t now = clock->TickCount();
+    while (now - last_wait_tick <= uint32_t(n)) {
+        clock->Sleep(1);
+        now = clock->TickCount();
+    }
+    last_wait_tick = now;
+}
+
+void MainExecutive::SetUpWaitForInput() {
+    input_wait = 1;
+    if (!skip_mode && !instant_display) StopClickWaitIcon();
+    if (message_click_wait) {
+        message_click_wait = 0;
+        message_saved_click_wait = 1;
+    }
+}
+
+// 50: n left, n right, n wheel toward, n wheel away.
+void MainExecutive::OpWaitInputJump() {
+    input_target_left = FetchIntArg();
+    input_target_right = FetchIntArg();
+    input_target_wheel_toward = FetchIntArg();
+    input_target_wheel_away = FetchIntArg();
+    SetUpWaitForInput();
+}
+
+// 100: n input line, n time-out line, n time-out ms.
+void MainExecutive::OpWaitInputWithTimeout() {
+    input_target_left = FetchIntArg();
+    input_target_right = FetchIntArg();
+    int32_t ms = FetchIntArg();
+    input_timeout = ms;
+    input_elapsed = 0;
+    SetUpWaitForInput();
+}
+
+void MainExecutive::JumpOnInput(uint32_t code, uint32_t flags) {
+    int32_t target = 0;
+    if (input_timeout != -1) {
+        // Any input counts as the input line while a time-out is armed.
+        target = input_target_left;
+        input_timeout = -1;
+        input_elapsed = -1;
+    } else if (code == Msg::LButtonUp) {
+        target = input_target_left;
+    } else if (code == Msg::RButtonUp) {
+        target = input_target_right;
+    } else if (code == Msg::MouseWheel) {
+        target = (flags & 0x8000u) ? input_target_wheel_toward : input_target_wheel_away;
+    }
+    input_wait = 0;
+    SeekScriptLine(target);
+}
+
+void MainExecutive::TickInputWaitTimeout(int32_t ms) {
+    input_elapsed = int32_t(uint32_t(input_elapsed) + uint32_t(ms));
+    if (input_elapsed < input_timeout) return;
+    int32_t target = input_target_right;
+    input_timeout = -1;
+    input_elapsed = -1;
+    input_wait = 0;
+    SeekScriptLine(target);
+}
+
+// 122: n line. 123: none.
+void MainExecutive::OpSetClickJump() { click_jump_line = FetchIntArg(); }
+void MainExecutive::OpClearClickJump() { click_jump_line = -1; }
+
+// 103, 104.
+void MainExecutive::OpPauseAnimations() {
+    slot_animation_kept = slot_animation;
+    slot_animation = 0;
+}
+void MainExecutive::OpResumeAnimations() { slot_animation = slot_animation_kept; }
+
+// 101, 102, 107, 108: the input lock and the right-click-menu lock.
+void MainExecutive::OpLockInput() {
+    SetCurrentLineRead();
+    input_lock = 1;
+}
+void MainExecutive::OpUnlockInput() { input_lock = 0; }
+void MainExecutive::OpDisableRightClickMenu() { right_click_lock = 1; }
+void MainExecutive::OpEnableRightClickMenu() { right_click_lock = 0; }
+
+// 54.
+void MainExecutive::OpEndTextAndReturn() {
+    FinishMessage();
+    ReturnFromCall();
+}
+
+void MainExecutive::ReturnFromMenuScript() {
+    // 1.
+    if (auto_set_aside) {
+        RestoreAutoModeSetAside();
+        auto_set_aside = 0;
+    }
+    // 2. Frames of menu and button calls keep the call-local variables as they are.
+    if (!call_stack.empty()) {
+        CallFrame frame = std::move(call_stack.back());
+        call_stack.pop_back();
+        JumpToScript(frame.script);
+        CurrentScript().SeekLine(frame.line);
+        next_line = CurrentScript().CopyCurrentLine();
+        message_text_position = frame.message_text_position;
+        if_depth = frame.if_depth;
+        if (message_saved_click_wait == 1) message_click_wait = 1;
+        message_saved_click_wait = 0;
+    } else {
+        JumpToScript(0);
+    }
+    // 3.
+    if (MessageShown() && !skip_mode) UpdateMessageWindowButtons();
+    // 4.
+    RestoreCharacterDelay();
+    resume_selection_request = 1;
+    OpUnlockInput();
+    OpEnableRightClickMenu();
+    if (save_snapshot == 1) OpResumeAnimations();
+    // 5.
+    if (skip_to_next_choice == 1 || skip_to_unread == 1) {
+        if (!skip_mode && !instant_display) StopClickWaitIcon();
+        FinishMessage();
+        message_click_wait = 0;
+    }
+}
+
+// 62: the return of a system-menu or button script.
+void MainExecutive::OpReturn() { ReturnFromMenuScript(); }
+
+// 76.
+void MainExecutive::OpReturnTwice() {
+    ReturnFromMenuScript();
+    ReturnFromCall();
+    if (message_click_wait) {
+        message_saved_click_wait = 1;
+        message_click_wait = 0;
+    }
+    ResetMessagePage();
+    resume_selection_request = 0;
+    save_snapshot = 0;
+}
+
+void MainExecutive::ResetToTitle() {
+    // 1.
+    if_depth = 0;
+    call_stack.clear();
+    // 2-3. Animation slots, the display list and the screen captures.
+    ResetCompositorForTitle();
+    // 4.
+    for (int64_t k = 0; k <= game_variable_count; ++k) game_variables[int32_t(k)] = 0;
+    // 5-7. The message window, sound and the choice windows.
+    ResetMessageWindowForTitle();
+    // 8. The arrays are rebuilt empty (the initial contents come from the archive).
+    for (auto& [number, array] : variable_arrays) array.clear();
+    LoadInitialArrays();
+    // 9.
+    if (save_snapshot == 1) {
+        if (auto_set_aside) {
+            RestoreAutoModeSetAside();
+            auto_set_aside = 0;
+        }
+        save_snapshot = 0;
+    }
+    // 10. Button sets; 11.
+    call_local_variables.clear();
+    call_local_count = 0;
+    // 12. The picture cache.
+    ReleaseAllPictures();
+    // 13.
+    ClearCurrentLineRead();
+    slot_animation = 0;
+    slot_animation_kept = 0;
+    skip_mode = 0;
+    instant_display = 0;
+    OpEnableRightClickMenu();
+    // 14.
+    JumpToScript(0);
+    operands.line_ended = 1;
+    skip_to_next_choice = 0;
+    no_more_choices = 0;
+}

@@ -1,0 +1,295 @@
+// The executive's block of a save file and the save title. Loading is bounded: a field
+// whose bytes are missing keeps its value, a count larger than the bytes that remain is
+// cut to what they can hold, and line lengths are cut to a line's 1024 bytes.
+#include <cstdio>
+#include <cstring>
+
+#include "executive/main_executive.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int32_t kPairBytes = 8;
+
+}  // namespace
+
+std::string MainExecutive::TimeStampText() {
+    int hour = -1, minute = -1, year = 0, month = 0, day = 0;
+    if (platform_.wall_clock) {
+        DateTime now = platform_.wall_clock->Now();
+        hour = now.hour;
+        minute = now.minute;
+        year = now.year;
+        month = now.month;
+        day = now.day;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "[%02d:%02d %d,%02d/%02d]", hour, minute, year, month, day);
+    return text;
+}
+
+void MainExecutive::SaveState() {
+    ResetState();
+    // 1. Time stamp.
+    WriteString(TimeStampText());
+    // 2-5. The current line and the next raw line.
+    WriteInt(current_line.text_key);
+    WriteInt(current_line.data_length);
+    WriteBytes(current_line.data, current_line.data_length);
+    WriteInt(next_line.data_length);
+    WriteBytes(next_line.data, next_line.data_length);
+    WriteInt(current_line.read_position);
+    // 6-7. Call frames, oldest first.
+    WriteInt(int32_t(call_stack.size()));
+    for (const CallFrame& f : call_stack) {
+        WriteInt(f.script);
+        WriteInt(f.line);
+        WriteInt(f.message_text_position);
+        WriteInt(f.if_depth);
+        WriteInt(f.call_local_count);
+        WriteInt(int32_t(f.call_locals.size()));
+        for (const auto& [key, value] : f.call_locals) {
+            WriteInt(key);
+            WriteInt(value);
+        }
+    }
+    // 8-11.
+    WriteInt(if_depth);
+    WriteInt(int32_t(game_variables.size()));
+    for (const auto& [key, value] : game_variables) {
+        WriteInt(key);
+        WriteInt(value);
+    }
+    WriteInt(call_local_count);
+    WriteInt(int32_t(call_local_variables.size()));
+    for (const auto& [key, value] : call_local_variables) {
+        WriteInt(key);
+        WriteInt(value);
+    }
+    // 12. Arrays 1 .. count - 1 (the last array is not saved).
+    const int32_t arrays = int32_t(variable_arrays.size());
+    for (int32_t k = 1; k <= arrays - 1; ++k) {
+        auto* array = FindArray(k);
+        WriteInt(array ? int32_t(array->size()) : 0);
+        if (!array) continue;
+        for (const auto& [element, value] : *array) {
+            WriteInt(element);
+            WriteInt(value);
+        }
+    }
+    // 13-18.
+    WriteInt(frame_animations);
+    WriteInt(run_mode);
+    WriteInt(current_script);
+    WriteInt(choice_shown);
+    WriteInt(operands.line_ended);
+    WriteInt(CurrentScript().LineIndex());
+    // 19. Loaded pictures.
+    std::vector<SavedPicture> pictures = LoadedPictures();
+    WriteInt(int32_t(pictures.size()));
+    for (const SavedPicture& p : pictures) {
+        WriteInt(p.number);
+        WriteInt(p.x);
+        WriteInt(p.y);
+        WriteInt(p.references);
+    }
+    // 20-21. The waiting button set.
+    WriteInt(button_set_wait);
+    if (button_set_wait) {
+        if (button_set_number == -1) {
+            WriteInt(-1);
+            WriteInt(-1);
+            WriteInt(-1);
+        } else {
+            WriteInt(button_set_number);
+            WriteInt(button_set_result_variable);
+            WriteInt(button_set_mode);
+            if (button_set_mode == 1)
+                for (int32_t enabled : button_set_enabled) WriteInt(enabled);
+        }
+    }
+    // 22. The staging display entry.
+    WriteInt(int32_t(staging_entry.size() * 4));
+    for (int32_t field : staging_entry) WriteInt(field);
+    // 23-24.
+    WriteInt(second_text_area);
+    for (int32_t r : value_registers) WriteInt(r);
+}
+
+int32_t MainExecutive::RemainingStateBytes() const {
+    int64_t left = int64_t(StateSize()) - ReadPosition();
+    return left < 0 ? 0 : int32_t(left);
+}
+
+int32_t MainExecutive::ReadCount(int32_t item_bytes) {
+    int32_t n = 0;
+    ReadInt(n);
+    if (n < 0) return 0;
+    int32_t fit = RemainingStateBytes() / item_bytes;
+    return n > fit ? fit : n;
+}
+
+void MainExecutive::ReadLine(ScriptRecordBuffer& line) {
+    int32_t n = 0;
+    ReadInt(n);
+    if (n < 0) n = 0;
+    if (n > RemainingStateBytes()) n = RemainingStateBytes();
+    int32_t kept = n > ScriptRecordBuffer::kDataSize ? ScriptRecordBuffer::kDataSize : n;
+    line.data_length = kept;
+    ReadBytes(line.data, kept);
+    // Bytes beyond a line's size are passed over.
+    char scratch[256];
+    for (int32_t rest = n - kept; rest > 0;) {
+        int32_t step = rest > int32_t(sizeof scratch) ? int32_t(sizeof scratch) : rest;
+        ReadBytes(scratch, step);
+        rest -= step;
+    }
+}
+
+void MainExecutive::LoadState() {
+    // 1. The time stamp is passed over.
+    {
+        int32_t n = 0;
+        ReadInt(n);
+        if (n < 0) n = 0;
+        if (n > RemainingStateBytes()) n = RemainingStateBytes();
+        std::string skipped(size_t(n), '\0');
+        ReadBytes(skipped.data(), n);
+    }
+    // 2-3.
+    current_line.Clear();
+    ReadInt(current_line.text_key);
+    ReadLine(current_line);
+    // 4.
+    next_line.Clear();
+    ReadLine(next_line);
+    // 5. Read and not applied: the current line is read again from its start.
+    {
+        int32_t ignored = 0;
+        ReadInt(ignored);
+    }
+    // 6-7. Each frame needs at least its six integers.
+    call_stack.clear();
+    const int32_t frames = ReadCount(24);
+    for (int32_t i = 0; i < frames; ++i) {
+        CallFrame f;
+        ReadInt(f.script);
+        ReadInt(f.line);
+        ReadInt(f.message_text_position);
+        ReadInt(f.if_depth);
+        ReadInt(f.call_local_count);
+        const int32_t m = ReadCount(kPairBytes);
+        for (int32_t j = 0; j < m; ++j) {
+            int32_t key = 0, value = 0;
+            ReadInt(key);
+            ReadInt(value);
+            f.call_locals[key] = value;
+        }
+        call_stack.push_back(std::move(f));
+    }
+    // 8-9.
+    ReadInt(if_depth);
+    {
+        const int32_t g = ReadCount(kPairBytes);
+        for (int32_t j = 0; j < g; ++j) {
+            int32_t key = 0, value = 0;
+            ReadInt(key);
+            ReadInt(value);
+            SetVariable(key, value);
+        }
+    }
+    // 10-11.
+    ReadInt(call_local_count);
+    {
+        const int32_t k = ReadCount(kPairBytes);
+        for (int32_t j = 0; j < k; ++j) {
+            int32_t key = 0, value = 0;
+            ReadInt(key);
+            ReadInt(value);
+            call_local_variables[key] = value;
+        }
+    }
+    // 12.
+    const int32_t arrays = int32_t(variable_arrays.size());
+    for (int32_t k = 1; k <= arrays - 1; ++k) {
+        const int32_t e = ReadCount(kPairBytes);
+        auto* array = FindArray(k);
+        if (array && ReadPosition() <= StateSize()) array->clear();
+        for (int32_t j = 0; j < e; ++j) {
+            int32_t element = 0, value = 0;
+            ReadInt(element);
+            ReadInt(value);
+            if (array) (*array)[element] = value;
+        }
+    }
+    // 13-18.
+    ReadInt(frame_animations);
+    ReadInt(run_mode);
+    ReadInt(current_script);
+    ReadInt(choice_shown);
+    ReadInt(operands.line_ended);
+    ReadInt(restore_line_index);
+    // 19.
+    {
+        const int32_t p = ReadCount(16);
+        for (int32_t j = 0; j < p; ++j) {
+            SavedPicture pic;
+            ReadInt(pic.number);
+            ReadInt(pic.x);
+            ReadInt(pic.y);
+            ReadInt(pic.references);
+            if (pic.number != -1) RestorePicture(pic);
+        }
+    }
+    ResetStagingRegionGroup();
+    // 20-21.
+    ReadInt(button_set_wait);
+    if (button_set_wait) {
+        int32_t number = -1, result_variable = -1, mode = -1;
+        ReadInt(number);
+        ReadInt(result_variable);
+        ReadInt(mode);
+        // A set number outside the list counts as none.
+        const int32_t buttons = number == -1 ? -1 : ButtonSetButtonCount(number);
+        if (buttons >= 0) {
+            button_set_number = number;
+            button_set_result_variable = result_variable;
+            button_set_mode = mode;
+            button_set_enabled.resize(size_t(buttons), 1);
+            if (mode == 1) {
+                for (int32_t& enabled : button_set_enabled) ReadInt(enabled);
+            }
+        }
+    }
+    // 22.
+    {
+        int32_t n = 0;
+        ReadInt(n);
+        if (n < 0) n = 0;
+        if (n > RemainingStateBytes()) n = RemainingStateBytes();
+        std::vector<uint8_t> bytes(static_cast<size_t>(n));
+        ReadBytes(bytes.data(), n);
+        for (size_t f = 0; f < staging_entry.size() && (f + 1) * 4 <= bytes.size(); ++f) {
+            const uint8_t* b = bytes.data() + f * 4;
+            staging_entry[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
+                                       uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        }
+    }
+    // 23-24.
+    ReadInt(second_text_area);
+    for (int32_t& r : value_registers) ReadInt(r);
+}
+
+// 59: s text: the unmasked text is appended to the save title; an empty text empties it.
+void MainExecutive::OpSetSaveTitle() {
+    std::string stored = FetchStringArg();
+    uint8_t k = stored.empty() ? 0 : uint8_t(stored[0]);
+    if (k == 0) {
+        save_title.clear();
+        return;
+    }
+    save_title += UnmaskStringOperand(stored);
+}
+
+// 60: s text, kept as stored.
+void MainExecutive::OpStoreString() { stored_string = FetchStringArg(); }

@@ -1,0 +1,128 @@
+// Instruction handlers whose subsystem is not built yet. Each reads the rest of its line's
+// operands and does nothing, so scripts keep their line structure. A subsystem that builds
+// a handler removes its line here and defines the handler in its own folder.
+#include "executive/main_executive.h"
+
+#define ORVELLA_UNBUILT(handler) \
+    void MainExecutive::handler() { SkipRemainingOperands(); }
+
+// Picture and screen instructions.
+ORVELLA_UNBUILT(OpShowPicture)                 // 12
+ORVELLA_UNBUILT(OpErasePicture)                // 15
+ORVELLA_UNBUILT(OpFillScreen)                  // 16
+ORVELLA_UNBUILT(OpQueueRemovePicture)          // 25
+ORVELLA_UNBUILT(OpReplaceQueuedPictures)       // 26
+ORVELLA_UNBUILT(OpCommitWithTransition)        // 32
+ORVELLA_UNBUILT(OpClearAllWithTransition)      // 35
+ORVELLA_UNBUILT(OpHoldPicture)                 // 39
+ORVELLA_UNBUILT(OpHiddenLayersOn)              // 47
+ORVELLA_UNBUILT(OpHiddenLayersOff)             // 48
+ORVELLA_UNBUILT(OpClearHiddenLayers)           // 49
+ORVELLA_UNBUILT(OpWhiteFlash)                  // 66
+ORVELLA_UNBUILT(OpQuake)                       // 67
+ORVELLA_UNBUILT(OpSetGreyscaleLayer)           // 105
+ORVELLA_UNBUILT(OpClearGreyscaleLayer)         // 106
+ORVELLA_UNBUILT(OpColourFlash)                 // 110
+ORVELLA_UNBUILT(OpZoomFlash)                   // 111
+ORVELLA_UNBUILT(OpZoomTransition)              // 112
+ORVELLA_UNBUILT(OpStampTransition)             // 113
+ORVELLA_UNBUILT(OpGetSlotState)                // 115
+ORVELLA_UNBUILT(OpSetLayerSwitchOn)            // 120
+ORVELLA_UNBUILT(OpSetLayerSwitchOff)           // 121
+ORVELLA_UNBUILT(OpCaptureBuffers)              // 149
+// Slot instruction.
+ORVELLA_UNBUILT(OpSlotCommand)                 // 9999
+// Picture builders and gauges.
+ORVELLA_UNBUILT(OpShowNumber)                  // 140
+ORVELLA_UNBUILT(OpGaugeFromRight)              // 141
+ORVELLA_UNBUILT(OpGaugeFromLeft)               // 142
+// Frame-list animations and timelines.
+ORVELLA_UNBUILT(OpLoadAnimation)               // 20
+ORVELLA_UNBUILT(OpReleaseAnimation)            // 27
+ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
+
+// Message-window instructions.
+ORVELLA_UNBUILT(OpShowMessageWindow)           // 13
+ORVELLA_UNBUILT(OpRedrawAll)                   // 14
+ORVELLA_UNBUILT(OpHideMessageWindow)           // 29
+ORVELLA_UNBUILT(OpFinishPendingMessage)        // 30
+ORVELLA_UNBUILT(OpMarkButton)                  // 37
+ORVELLA_UNBUILT(DisableClickWaitIcon)          // 51
+ORVELLA_UNBUILT(EnableClickWaitIcon)           // 52
+ORVELLA_UNBUILT(OpBacklogBack)                 // 53
+ORVELLA_UNBUILT(OpSaveMessageState)            // 55
+ORVELLA_UNBUILT(OpRedrawMessageWindow)         // 56
+ORVELLA_UNBUILT(OpRestoreMessageState)         // 57
+ORVELLA_UNBUILT(OpStartSkip)                   // 58
+ORVELLA_UNBUILT(OpClearMessage)                // 61
+ORVELLA_UNBUILT(OpWindowOn)                    // 68
+ORVELLA_UNBUILT(OpWindowOff)                   // 69
+ORVELLA_UNBUILT(OpPageBreak)                   // 70
+ORVELLA_UNBUILT(OpSysStop)                     // 75
+ORVELLA_UNBUILT(OpUseTextArea2)                // 80
+ORVELLA_UNBUILT(OpUseTextArea1)                // 81
+ORVELLA_UNBUILT(OpTextArea2)                   // 82
+ORVELLA_UNBUILT(OpTextArea1)                   // 83
+ORVELLA_UNBUILT(OpRestoreTextArea)             // 84
+ORVELLA_UNBUILT(OpWaitClick)                   // 87
+ORVELLA_UNBUILT(OpPopupCancelValue)            // 90, 94
+ORVELLA_UNBUILT(OpBacklogForward)              // 95
+ORVELLA_UNBUILT(OpReplayBacklogVoice)          // 99
+ORVELLA_UNBUILT(OpLeaveSkip)                   // 116
+ORVELLA_UNBUILT(OpAskSkipToUnread)             // 119
+ORVELLA_UNBUILT(OpRestoreAfterMenu)            // 126
+ORVELLA_UNBUILT(OpRestoreAutoMode)             // 130
+// Region groups and the item-list panel.
+ORVELLA_UNBUILT(OpClearRegionGroup)            // 33
+ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133
+// Choice and button instructions.
+ORVELLA_UNBUILT(OpBeginVariableChoices)        // 17
+ORVELLA_UNBUILT(OpChoiceValue)                 // 18, 22
+ORVELLA_UNBUILT(OpShowChoicesToVariable)       // 19
+ORVELLA_UNBUILT(OpBeginJumpChoices)            // 21
+ORVELLA_UNBUILT(OpShowChoices)                 // 23
+ORVELLA_UNBUILT(OpShowClickableMap)            // 28
+ORVELLA_UNBUILT(OpShowClickableMapEnabledOnly) // 36
+ORVELLA_UNBUILT(OpBeginPopupVariableChoices)   // 40
+ORVELLA_UNBUILT(OpPopupChoiceValue)            // 41, 92
+ORVELLA_UNBUILT(OpShowPopupChoicesToVariable)  // 42
+ORVELLA_UNBUILT(OpBeginPopupJumpChoices)       // 91
+ORVELLA_UNBUILT(OpShowPopupChoices)            // 93
+ORVELLA_UNBUILT(OpHideClickableMap)            // 96
+ORVELLA_UNBUILT(OpBeginPopupChoicesEx)         // 127
+ORVELLA_UNBUILT(OpPopupChoiceValueExtra)       // 128
+ORVELLA_UNBUILT(OpShowPopupChoicesVarOnly)     // 129
+ORVELLA_UNBUILT(OpBeginSelectpopChoices)       // 134
+ORVELLA_UNBUILT(OpSelectpopChoiceValue)        // 135
+ORVELLA_UNBUILT(OpShowSelectpopChoicesToVariable)  // 136
+
+// Sound and movie instructions.
+ORVELLA_UNBUILT(OpPlayVoice)                   // 43
+ORVELLA_UNBUILT(OpPlayBgmFile)                 // 44
+ORVELLA_UNBUILT(OpStopBgmFile)                 // 45
+ORVELLA_UNBUILT(OpPlaySe)                      // 46
+ORVELLA_UNBUILT(OpPlayMovie)                   // 72
+ORVELLA_UNBUILT(OpFadeOutBgmFile)              // 73
+ORVELLA_UNBUILT(OpStopVoice)                   // 97
+ORVELLA_UNBUILT(OpStopSe)                      // 98
+ORVELLA_UNBUILT(OpPlayVoiceWait)               // 109
+ORVELLA_UNBUILT(OpSetBgVoice)                  // 114
+ORVELLA_UNBUILT(OpCrossFadeStream)             // 131
+ORVELLA_UNBUILT(OpFadeOutStream)               // 132
+ORVELLA_UNBUILT(OpPlayStreamOnce)              // 138
+ORVELLA_UNBUILT(OpWaitPumpFades)               // 148
+
+// Save instructions.
+ORVELLA_UNBUILT(OpWriteGlobalSave)             // 34
+ORVELLA_UNBUILT(OpSaveMenu)                    // 63
+ORVELLA_UNBUILT(OpLoadMenu)                    // 64
+ORVELLA_UNBUILT(OpConfirmReturnToTitle)        // 65
+ORVELLA_UNBUILT(OpQuickSave)                   // 85
+ORVELLA_UNBUILT(OpQuickLoad)                   // 86
+
+// Window, keys and menu instructions.
+ORVELLA_UNBUILT(OpQuit)                        // 71
+ORVELLA_UNBUILT(OpSkipToNextChoice)            // 117
+ORVELLA_UNBUILT(OpNoMoreChoices)               // 118
+
+#undef ORVELLA_UNBUILT
