@@ -1,0 +1,39 @@
+// The glyph mask kernels: masks built by exact colour match from the glyph surface (where
+// a character was drawn unsmoothed at the top-left), and written or blended into the frame
+// buffer. Every read and write is clipped to its surface.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/geometry.h"
+#include "platform/surface.h"
+#include "windows/glyph_cache.h"
+
+// Fills the top-left width x height pixels of the glyph surface with `colour`.
+void FillGlyphCell(Surface& glyph_surface, int32_t width, int32_t height, uint32_t colour);
+
+// Plain mask: 1 where the pixel of the cell (mask.width x mask.height at the top-left of
+// the glyph surface) equals `colour` in all three bytes, else 0.
+void BuildGlyphMask(const Surface& glyph_surface, uint32_t colour, GlyphMask& mask);
+
+// Writes `colour` into every pixel of the screen cell at (x, y) whose mask is 1. With the
+// gradient (and a colour that is not pure white) the colour whitens toward the top: the
+// bottom row in the colour, row k (1 <= k < count, count = trunc(0.8 h)) grown by k + 1
+// steps of (255 - channel) / count, the rows from count upward white.
+void BlitGlyphMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, uint32_t colour, bool gradient);
+
+// Smooth mask: each mask pixel counts the pixels equal to `colour` in its 4 x 4 block of
+// the 4x glyph at the top-left of the glyph surface (coverage 0..16).
+void BuildCoverageMask(const Surface& glyph_surface, uint32_t colour, GlyphMask& mask);
+
+// Blends `colour` into the screen cell at (x, y) by coverage v: v >= threshold writes the
+// colour, 1 <= v < threshold steps each byte v times through its step table, 0 leaves the
+// pixel. With the gradient (and a colour that is not pure white) the lower rows take the
+// whitening row colours and partial coverage moves through the white table, the upper rows
+// are white.
+void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, uint32_t colour,
+                       int32_t threshold, const uint8_t (&steps)[3][256], const uint8_t (&white)[256],
+                       bool gradient);
+
+// Halves every byte of the rectangle (screen coordinates).
+void DarkenCell(Surface& frame, const Rect& cell);
