@@ -606,8 +606,26 @@ void LZW::LoadItemPanelPairs(std::vector<std::pair<int32_t, int32_t>>& pairs) {
 
 // --- Pictures ------------------------------------------------------------------------------
 
-bool LZW::LoadClickableMapPicture(int32_t picture_number, std::vector<uint8_t>& entry) {
+void LZW::SetDecodeServices(const PictureDecodeServices& services) {
+    decode_services_ = services;
+    pictures_.SetDecodeServices(services);
+}
+
+bool LZW::ReadClickableMapPicture(int32_t picture_number, std::vector<uint8_t>& entry) {
     return ReadCategoryEntry('o', picture_number, entry);
+}
+
+PicturePtr LZW::LoadClickableMapPicture(int32_t picture_number) {
+    if (!Entry('o', picture_number)) return nullptr;
+    std::vector<uint8_t> entry;
+    if (!ReadClickableMapPicture(picture_number, entry)) {
+        const ArchiveMap* e = Entry('o', picture_number);
+        DataFile* file = SourceFile(*e, kPictureData);
+        ThrowCannotOpen(file->Path().empty() ? folder_ + "/dPi.dat" : file->Path());
+    }
+    PicturePtr picture = NewPicture();
+    picture->Decode(entry.data(), entry.size(), decode_services_);
+    return picture;
 }
 
 std::vector<uint8_t> LZW::ReadPictureEntry(int32_t n) {

@@ -169,10 +169,16 @@ public:
     // --- Pictures -----------------------------------------------------------------------
     PictureCache& Pictures() { return pictures_; }
     int LoadPicture(int32_t n, int32_t x, int32_t y) { return pictures_.LoadPicture(n, x, y, *this); }
-    // The unpacked bytes of button-set base picture `picture_number` (category o); false
-    // when it is not below the entry count or cannot be read. The button set decodes them
-    // into its own picture (nothing is cached).
-    bool LoadClickableMapPicture(int32_t picture_number, std::vector<uint8_t>& entry);
+    // Services for decoding pictures (image decoder, message-box window), for the cache
+    // and for button-set pictures.
+    void SetDecodeServices(const PictureDecodeServices& services);
+    // Button-set base picture `picture_number` (category o), read and decoded into a new
+    // picture that is not cached; the button set replaces its previous base picture with
+    // it. Null when the number is not below the entry count; throws ScriptException when
+    // the entry cannot be read or decoded.
+    PicturePtr LoadClickableMapPicture(int32_t picture_number);
+    // The unpacked bytes of that entry; false when there is none or it cannot be read.
+    bool ReadClickableMapPicture(int32_t picture_number, std::vector<uint8_t>& entry);
     // PictureEntrySource: picture n with its patch; throws ScriptException when unreadable.
     std::vector<uint8_t> ReadPictureEntry(int32_t n) override;
     // Sets picture seen flag n when n is at most the "BV:" value.
@@ -188,6 +194,7 @@ private:
 
     std::string folder_;
     PictureCache pictures_;
+    PictureDecodeServices decode_services_;
     DataFile script_data_, picture_data_, picture_data2_, sound_data_, patch_data_;
     // Categories a b c d f h j k e i m n o p '0' t u v q.
     ArchiveCategory categories_[19];

@@ -7,6 +7,7 @@
 #include "archive/lzw.h"
 #include "archive/script_exception.h"
 #include "gamedata/game_builder.h"
+#include "gamedata/picture_builder.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
 
@@ -350,11 +351,40 @@ TEST(LzwArchiveTest, ClickableMapPicture) {
     TempDir dir;
     GameBuilder game = MinimalGame();
     game.AddEntry('o', "base picture bytes");
+    game.AddEntry('o', "");  // an empty entry decodes to an empty picture
     game.Write(dir.Path());
     LZW lzw;
     lzw.OpenArchivesAndStartScript(dir.Path());
     std::vector<uint8_t> entry;
-    ASSERT_TRUE(lzw.LoadClickableMapPicture(0, entry));
+    ASSERT_TRUE(lzw.ReadClickableMapPicture(0, entry));
     EXPECT_EQ(Text(entry), "base picture bytes");
-    EXPECT_FALSE(lzw.LoadClickableMapPicture(1, entry));
+    EXPECT_FALSE(lzw.ReadClickableMapPicture(2, entry));
+    EXPECT_EQ(lzw.LoadClickableMapPicture(2), nullptr);
+    PicturePtr empty = lzw.LoadClickableMapPicture(1);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->width, 0);
+    EXPECT_EQ(lzw.Pictures().GetCachedPicture(1), nullptr);  // nothing is cached
+}
+
+TEST(LzwArchiveTest, PicturesDecodeThroughTheCacheWithTheirPatch) {
+    TempDir dir;
+    GameBuilder game = MinimalGame();
+    auto png = [](int w, int h) { return BuildPngPictureEntry(EncodePng(MakeNoiseImage(w, h, 3, false))); };
+    game.AddEntry('b', png(4, 3));
+    game.AddEntry('b', png(5, 2), true);  // in "dPia.dat"
+    game.AddPatch('b', 0, png(7, 1));
+    game.AddEntry('o', png(2, 2));
+    game.Write(dir.Path());
+    LZW lzw;
+    lzw.OpenArchivesAndStartScript(dir.Path());
+    ASSERT_EQ(lzw.LoadPicture(0, 10, 20), 1);
+    ASSERT_EQ(lzw.LoadPicture(1, 0, 0), 1);
+    EXPECT_EQ(lzw.Pictures().GetCachedPicture(0)->width, 7);  // the patch
+    EXPECT_EQ(lzw.Pictures().GetCachedPicture(1)->width, 5);
+    EXPECT_EQ(lzw.GlobalFlags().at(0), 1);
+    EXPECT_EQ(lzw.GlobalFlags().at(1), 1);
+    PicturePtr base = lzw.LoadClickableMapPicture(0);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->width, 2);
+    EXPECT_EQ(base->height, 2);
 }
