@@ -1,21 +1,213 @@
-// CDraw: the compositor. Holds the W x H frame buffer that every frame is composed in.
+// CDraw: the compositor. Owns the W x H frame buffer that every frame is composed in,
+// draws pictures into it with their masks, alpha and blend modes, and keeps the display
+// list that says which picture stands where on which layer.
+//
+// The frame buffer is a Surface (24-bit B G R, rows bottom-up, stride W x 3). Screen
+// coordinates are top-down: screen row y is memory row H - 1 - y.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "archive/cdata.h"
+#include "archive/picture.h"
+#include "compositor/blit_kernels.h"
+#include "compositor/blit_window.h"
+#include "compositor/display_entry.h"
+#include "platform/geometry.h"
 #include "platform/surface.h"
 
-class CDraw {
+class PictureCache;
+class PictureEntrySource;
+
+class CDraw : public CData {
 public:
-    // Creates the frame buffer of the game size with `layers` display layers.
+    using DisplayList = std::multimap<int32_t, DisplayEntry>;
+    using AnimationLayerMap = std::multimap<int32_t, int32_t>;
+
+    CDraw();
+    ~CDraw() override;
+
+    // ---- Surface and state ----
+
+    // Creates the frame buffer of the game size with `layers` display layers and fills
+    // it with the background colour.
     void InitDrawSurface(int32_t width, int32_t height, int32_t layers);
     void BuildAnimationSlots() {}
 
     Surface& FrameBuffer() { return frame_; }
     const Surface& FrameBuffer() const { return frame_; }
     int32_t LayerCount() const { return layers_; }
+    int32_t ScreenWidth() const { return width_; }
+    int32_t ScreenHeight() const { return height_; }
+
+    // Background colour as 0x00BBGGRR (white at start).
+    uint32_t BackgroundColor() const { return background_; }
+    void SetBackgroundColor(uint32_t colorref) { background_ = colorref; }
+    void ClearScreenToBackground();
+    // Fills a screen rectangle (clipped to the screen) with a 0x00BBGGRR colour.
+    void FillRect(const Rect& r, uint32_t colorref);
+
+    void SetClipRectFromPicture(const CPicture& picture);
+    void SetClipRect(const Rect& r);
+    void ClearClipFlag() { clip_flag_ = 0; }
+    const Rect& ClipRect() const { return clip_rect_; }
+    int32_t ClipFlag() const { return clip_flag_; }
+    static void IntersectClipRects(Rect& out, const Rect& a, const Rect& b) {
+        out = ::IntersectClipRects(a, b);
+    }
+
+    // Layers up to `limit` draw in grey (-1: none).
+    void SetGreyscaleLayerLimit(int32_t limit) { grey_limit_ = limit; }
+    int32_t GreyscaleLayerLimit() const { return grey_limit_; }
+    void UpdateGreyscaleFlag(int32_t layer);
+    int32_t GreyscaleFlag() const { return grey_flag_; }
+    void SetGreyscaleFlag(int32_t flag) { grey_flag_ = flag; }
+
+    // ---- Drawing ----
+
+    // By the picture's format flags; nothing for picture number -1.
+    void DrawPictureByFlags(CPicture& picture);
+    // The draw of one area repaint: the clip rectangle (set by the caller) limits it.
+    void DrawPictureClipped(CPicture& picture);
+    void DrawPictureOpaque(CPicture& picture);
+    void DrawPictureKeyed(CPicture& picture);
+    void DrawPictureMasked(CPicture& picture);
+    // A timeline entry's alpha and blend mode: mode 0 draws by the picture's own flags at
+    // 255, else with the constant alpha; modes 1 to 3 the constant-alpha screen,
+    // multiply and threshold dodge; alpha 0 (or below) and other modes draw nothing.
+    void DrawPictureBlended(CPicture& picture, int32_t alpha, int32_t mode);
+    // The constant-alpha family, always over the whole picture (alpha below 0 counts as
+    // 0, above 255 as 255).
+    void DrawPictureAlpha(CPicture& picture, int32_t alpha);
+    void DrawPictureAlphaMode1(CPicture& picture, int32_t alpha);
+    void DrawPictureAlphaMode2(CPicture& picture, int32_t alpha);
+    void DrawPictureAlphaMode3(CPicture& picture, int32_t alpha);
+
+    // Copies the screen under the picture's rectangle (clipped to the screen) into its
+    // colour plane and numbers it 9999.
+    void CaptureScreenToPicture(CPicture& picture);
+
+    // The blit windows of a picture: the whole picture, and its draw rectangle (which
+    // clears the draw-rectangle flag unless the picture is fixed).
+    BlitWindow ComputeDrawClip(const CPicture& picture) const;
+    BlitWindow ComputeDrawClipRect(CPicture& picture);
+    // The window of the last blit.
+    const BlitWindow& LastBlitWindow() const { return blit_; }
+
+    // The kernels the blits use (tests compare variants).
+    void SetBlitKernels(const BlitKernels& kernels) { kernels_ = &kernels; }
+    const BlitKernels& Kernels() const { return *kernels_; }
+
+    // ---- Display list ----
+
+    // Loads picture `number` at `pos` through the cache (one reference added), lowers
+    // its reference count by 2 for entries not tied to a slot, and places it. An entry
+    // of a real slot replaces the slot's entry on the same layer (keeping its place in
+    // the layer) and erases the slot's entries on other layers. Returns a copy.
+    DisplayEntry AddDisplayEntry(PictureCache& cache, PictureEntrySource& source, int32_t number,
+                                 Point pos, int32_t layer, int32_t slot, int32_t visible,
+                                 int32_t state, int32_t extra);
+    // The same for a slot entry whose picture is not loaded (null picture).
+    DisplayEntry AddPlaceholderEntry(int32_t number, Point pos, int32_t layer, int32_t slot,
+                                     int32_t visible, int32_t state, int32_t extra);
+
+    // 0 when any entry on layers 0..count - 1 has the picture number, else 1.
+    int32_t IsPictureNotShown(int32_t number) const;
+    int32_t IsAnimationNotShown(int32_t animation) const;
+    // The first entry in layer order with the number and slot; its picture is null
+    // when none matches.
+    DisplayEntry FindDisplayEntry(int32_t number, int32_t slot) const;
+    // The position just after the first entry of `slot` in `layer` (the layer's end
+    // when there is none).
+    DisplayList::iterator FindSlotEntryInLayer(int32_t slot, int32_t layer);
+
+    // Erases the first entry in layer order with the number and slot.
+    void RemoveDisplayEntry(int32_t number, int32_t slot);
+    // Repaints the picture's area without the entries that show this picture number at
+    // its place, erasing them; returns the layer of the last one erased, or -1.
+    int32_t RemoveEntryAndRepaint(CPicture& picture);
+    // Repaints the area of the entry's picture without the entries of its slot and
+    // picture number, erasing them; -1 when the entry has no picture or none was erased.
+    int32_t RemoveDisplayEntryAndRepaint(const DisplayEntry& entry);
+    // Erases every entry of layers 0..count - 1 (no repaint).
+    void ClearDisplayList();
+    // State 1 on every entry and the pending flag; 1 when there was any entry.
+    int32_t SetAllEntriesPendingRemoval();
+
+    // Applies the pending adds and removes of the layers that are not hidden, then
+    // redraws the whole screen.
+    void CommitDisplayList(int32_t finish);
+    void RedrawAll();
+    void RedrawArea(const CPicture& picture);
+    void RedrawRect(const Rect& r);
+    // Updates the greyscale flag for the layer, then 1 when the layer is hidden.
+    int32_t IsLayerHidden(int32_t layer);
+    void SetTransparencyLevelOnAll(uint8_t level);
+
+    // Pending removals erased, entries without a picture loaded again (one reference
+    // each, not lowered).
+    void ReloadDisplayListPictures(PictureCache& cache, PictureEntrySource& source);
+    // After a load: every entry not of a frame program takes the cached picture of its
+    // number.
+    void AttachCachedPictures(const PictureCache& cache);
+
+    const DisplayList& Entries() const { return display_list_; }
+    AnimationLayerMap& AnimationLayers() { return animation_layers_; }
+    const AnimationLayerMap& AnimationLayers() const { return animation_layers_; }
+    void SetHiddenLayers(std::vector<int32_t> layers) { hidden_layers_ = std::move(layers); }
+    void SetHiddenLayerSwitch(int32_t on) { hidden_switch_ = on; }
+    int32_t HiddenLayerSwitch() const { return hidden_switch_; }
+    int32_t PendingFlag() const { return pending_flag_; }
+    void ClearPendingFlag() { pending_flag_ = 0; }
+    // 1: a removal repaints the picture's screen rectangle instead of its placement.
+    void SetRemovalRepaintSwitch(int32_t on) { removal_repaint_switch_ = on; }
+    int32_t RemovalRepaintSwitch() const { return removal_repaint_switch_; }
+
+    // ---- Save block ----
+    void SaveState() override;
+    void LoadState() override;
+
+    // ---- Display geometry kept for the presenter ----
+    int32_t display_screen_width = 1280;
+    int32_t display_screen_height = 720;
+    int32_t display_dest_width = 1280;
+    int32_t display_dest_height = 720;
+    int32_t display_offset_x = 0;
+    int32_t display_offset_y = 0;
 
 private:
+    struct BlitPlanes;
+    bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
+                       BlitPlanes& out) const;
+    BlitWindow WindowFor(CPicture& picture);
+    void RunRows(const BlitPlanes& p, const BlitWindow& w, RowKernel kernel, int32_t level);
+    void DrawFamilyAlpha(CPicture& picture, int32_t alpha, int32_t fn);
+    void DrawLayersClipped();
+    DisplayEntry& InsertEntry(DisplayEntry entry);
+    DisplayEntry& PlaceEntry(DisplayEntry entry);
+    bool LayerInRange(int32_t layer) const { return layer >= 0 && layer < layers_; }
+
     Surface frame_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
     int32_t layers_ = 0;
+
+    DisplayList display_list_;
+    AnimationLayerMap animation_layers_;
+
+    Rect clip_rect_;
+    int32_t clip_flag_ = 0;
+    BlitWindow blit_;
+    uint32_t background_ = 0xFFFFFF;
+    int32_t pending_flag_ = 0;
+
+    std::vector<int32_t> hidden_layers_;
+    int32_t hidden_switch_ = 0;
+    int32_t grey_limit_ = -1;
+    int32_t grey_flag_ = 0;
+    int32_t removal_repaint_switch_ = 0;
+
+    const BlitKernels* kernels_;
 };

@@ -1,0 +1,324 @@
+// AVX2 kernels, chosen at run time when the processor has AVX2. Byte-stream rows go 32
+// bytes at a time; rows that depend on per-pixel masks go in blocks of 16 pixels (48
+// bytes, three 16-byte vectors): the masks are widened to one byte per channel with a
+// byte shuffle and the channels are chosen with byte blends, so a block of mixed pixels
+// costs the same as a block of solid ones.
+#include "compositor/blit_kernels.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#include "compositor/blit_kernels_generic.h"
+
+#define ORVELLA_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+using namespace blit_generic;
+
+// ---- 32-byte streams ----
+
+ORVELLA_AVX2 inline __m256i Lo16(__m256i v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+ORVELLA_AVX2 inline __m256i Hi16(__m256i v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+
+ORVELLA_AVX2 inline __m256i ScreenBytes(__m256i s, __m256i d) {
+    const __m256i ff = _mm256_set1_epi8(char(0xFF));
+    const __m256i ns = _mm256_xor_si256(s, ff), nd = _mm256_xor_si256(d, ff);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(Lo16(ns), Lo16(nd)), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(Hi16(ns), Hi16(nd)), 8);
+    return _mm256_xor_si256(_mm256_packus_epi16(lo, hi), ff);
+}
+
+ORVELLA_AVX2 inline __m256i MultiplyBytes(__m256i s, __m256i d) {
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(Lo16(s), Lo16(d)), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(Hi16(s), Hi16(d)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+ORVELLA_AVX2 inline __m256i MixBytesConst(__m256i d, __m256i v, __m256i a16, __m256i na16) {
+    const __m256i lo = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(Lo16(d), na16), _mm256_mullo_epi16(Lo16(v), a16)), 8);
+    const __m256i hi = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(Hi16(d), na16), _mm256_mullo_epi16(Hi16(v), a16)), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+struct Copy32 {
+    ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i) { return s; }
+};
+struct Screen32 {
+    ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return ScreenBytes(s, d); }
+};
+struct Multiply32 {
+    ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return MultiplyBytes(s, d); }
+};
+
+ORVELLA_AVX2 inline __m256i Load32(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+ORVELLA_AVX2 inline void Store32(uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+template <class Op, class F>
+ORVELLA_AVX2 void OpaqueStreamRow(const BlitRow& r) {
+    const int32_t n = r.pixels * 3;
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) Store32(r.dst + i, Op::Vec(Load32(r.src + i), Load32(r.dst + i)));
+    for (; i < n; ++i) r.dst[i] = F::Value(r.src[i], r.dst[i]);
+}
+
+template <class Op, class G>
+ORVELLA_AVX2 void FadeStreamRow(const BlitRow& r) {
+    const int32_t n = r.pixels * 3;
+    const __m256i a16 = _mm256_set1_epi16(int16_t(r.level));
+    const __m256i na16 = _mm256_set1_epi16(int16_t(256 - r.level));
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i s = Load32(r.src + i), d = Load32(r.dst + i);
+        Store32(r.dst + i, MixBytesConst(d, Op::Vec(s, d), a16, na16));
+    }
+    const uint32_t A = uint32_t(r.level);
+    for (; i < n; ++i) r.dst[i] = MixChannel(r.dst[i], G::Value(r.src[i], r.dst[i]), A);
+}
+
+// ---- 16-pixel blocks (three 16-byte vectors) ----
+
+ORVELLA_AVX2 inline __m128i Load16(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+ORVELLA_AVX2 inline void Store16(uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+ORVELLA_AVX2 inline __m128i L16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
+ORVELLA_AVX2 inline __m128i H16(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+
+// Pixel index of byte j of vector k: (16k + j) / 3.
+ORVELLA_AVX2 inline __m128i PixelOfByte(int k) {
+    switch (k) {
+        case 0: return _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+        case 1: return _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+        default: return _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    }
+}
+
+// The third alpha byte of each pixel, for every channel of it: loaded from offset
+// 2, 17 and 32 of the block so that the wanted bytes are 3 apart from index 0.
+constexpr int kThirdAlphaOffset[3] = {2, 17, 32};
+ORVELLA_AVX2 inline __m128i ThirdAlphaShuffle(int k) {
+    switch (k) {
+        case 0: return _mm_setr_epi8(0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15);
+        case 1: return _mm_setr_epi8(0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15);
+        default: return _mm_setr_epi8(0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15);
+    }
+}
+
+// 0xFF where the mask byte is non-zero.
+ORVELLA_AVX2 inline __m128i NonZero(__m128i m) {
+    return _mm_xor_si128(_mm_cmpeq_epi8(m, _mm_setzero_si128()), _mm_set1_epi8(char(0xFF)));
+}
+
+// (d x (256 - a) + v x a) >> 8 per byte, a per byte.
+ORVELLA_AVX2 inline __m128i MixBytes(__m128i d, __m128i v, __m128i a) {
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i alo = L16(a), ahi = H16(a);
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(L16(d), _mm_sub_epi16(k256, alo)),
+                                                    _mm_mullo_epi16(L16(v), alo)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(H16(d), _mm_sub_epi16(k256, ahi)),
+                                                    _mm_mullo_epi16(H16(v), ahi)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+ORVELLA_AVX2 inline __m128i MixBytesConst16(__m128i d, __m128i v, __m128i a16, __m128i na16) {
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(L16(d), na16), _mm_mullo_epi16(L16(v), a16)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(H16(d), na16), _mm_mullo_epi16(H16(v), a16)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+struct Copy16 {
+    ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i) { return s; }
+};
+struct Screen16 {
+    ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
+        const __m128i ff = _mm_set1_epi8(char(0xFF));
+        const __m128i ns = _mm_xor_si128(s, ff), nd = _mm_xor_si128(d, ff);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(L16(ns), L16(nd)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(H16(ns), H16(nd)), 8);
+        return _mm_xor_si128(_mm_packus_epi16(lo, hi), ff);
+    }
+};
+struct Multiply16 {
+    ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(L16(s), L16(d)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(H16(s), H16(d)), 8);
+        return _mm_packus_epi16(lo, hi);
+    }
+};
+
+// Keyed rows: d = draw ? Op(s, d) : d, by block.
+template <class Op>
+ORVELLA_AVX2 void KeyedBlocks(const BlitRow& r, int32_t blocks) {
+    for (int32_t b = 0; b < blocks; ++b) {
+        const __m128i m = Load16(r.draw_mask + 16 * b);
+        const __m128i nz = NonZero(m);
+        const int set = _mm_movemask_epi8(nz);
+        if (set == 0) continue;
+        uint8_t* d = r.dst + 48 * b;
+        const uint8_t* s = r.src + 48 * b;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
+            const __m128i v = Op::Vec(sv, dv);
+            Store16(d + 16 * k, set == 0xFFFF ? v : _mm_blendv_epi8(dv, v, _mm_shuffle_epi8(nz, PixelOfByte(k))));
+        }
+    }
+}
+
+template <class Op, class F>
+ORVELLA_AVX2 void KeyedRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    KeyedBlocks<Op>(r, blocks);
+    BlitRow tail = r;
+    const int32_t done = blocks * 16;
+    tail.dst += 3 * done;
+    tail.src += 3 * done;
+    tail.draw_mask += done;
+    tail.pixels -= done;
+    KeyedRow<F>(tail);
+}
+
+// Masked rows of the picture family: blend ? mix(d, Op(s, d), alpha) : draw ? Op(s, d) : d,
+// with the third alpha byte for every channel (blend mode 0) or each channel's own.
+template <class Op, bool kThirdAlpha>
+ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
+    for (int32_t b = 0; b < blocks; ++b) {
+        const __m128i dnz = NonZero(Load16(r.draw_mask + 16 * b));
+        const __m128i bnz = NonZero(Load16(r.blend_mask + 16 * b));
+        const int dset = _mm_movemask_epi8(dnz), bset = _mm_movemask_epi8(bnz);
+        if ((dset | bset) == 0) continue;
+        uint8_t* d = r.dst + 48 * b;
+        const uint8_t* s = r.src + 48 * b;
+        const uint8_t* a = r.alpha + 48 * b;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
+            const __m128i v = Op::Vec(sv, dv);
+            __m128i out = _mm_blendv_epi8(dv, v, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
+            if (bset) {
+                const __m128i av = kThirdAlpha ? _mm_shuffle_epi8(Load16(a + kThirdAlphaOffset[k]), ThirdAlphaShuffle(k))
+                                               : Load16(a + 16 * k);
+                out = _mm_blendv_epi8(out, MixBytes(dv, v, av), _mm_shuffle_epi8(bnz, PixelOfByte(k)));
+            }
+            Store16(d + 16 * k, out);
+        }
+    }
+}
+
+template <class M>
+void MaskedTailCopy(const BlitRow& r) { MaskedCopyRow<M>(r); }
+
+inline BlitRow TailOf(const BlitRow& r, int32_t done) {
+    BlitRow t = r;
+    t.dst += 3 * done;
+    t.src += 3 * done;
+    t.alpha += 3 * done;
+    t.draw_mask += done;
+    t.blend_mask += done;
+    t.pixels -= done;
+    return t;
+}
+
+ORVELLA_AVX2 void MaskedCopyRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    MaskedBlocks<Copy16, true>(r, blocks);
+    MaskedCopyRow<ShiftMix>(TailOf(r, blocks * 16));
+}
+
+template <class Op, class F>
+ORVELLA_AVX2 void MaskedRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    MaskedBlocks<Op, false>(r, blocks);
+    MaskedRow<ShiftMix, F>(TailOf(r, blocks * 16));
+}
+
+// Fade rows by mask: draw pixels mix(d, g(s, d), A); blend pixels through both alphas.
+template <class Op, bool kMasked, bool kCopy>
+ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
+    const __m128i a16 = _mm_set1_epi16(int16_t(r.level));
+    const __m128i na16 = _mm_set1_epi16(int16_t(256 - r.level));
+    for (int32_t b = 0; b < blocks; ++b) {
+        const __m128i dnz = NonZero(Load16(r.draw_mask + 16 * b));
+        const __m128i bnz = kMasked ? NonZero(Load16(r.blend_mask + 16 * b)) : _mm_setzero_si128();
+        const int dset = _mm_movemask_epi8(dnz), bset = _mm_movemask_epi8(bnz);
+        if ((dset | bset) == 0) continue;
+        uint8_t* d = r.dst + 48 * b;
+        const uint8_t* s = r.src + 48 * b;
+        for (int k = 0; k < 3; ++k) {
+            const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
+            const __m128i faded = MixBytesConst16(dv, Op::Vec(sv, dv), a16, na16);
+            __m128i out = _mm_blendv_epi8(dv, faded, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
+            if (bset) {
+                const __m128i av = Load16(r.alpha + 48 * b + 16 * k);
+                const __m128i blended = kCopy ? MixBytesConst16(dv, MixBytes(dv, sv, av), a16, na16)
+                                              : MixBytes(dv, faded, av);
+                out = _mm_blendv_epi8(out, blended, _mm_shuffle_epi8(bnz, PixelOfByte(k)));
+            }
+            Store16(d + 16 * k, out);
+        }
+    }
+}
+
+template <class Op, class G>
+ORVELLA_AVX2 void FadeKeyedRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    FadeMaskBlocks<Op, false, false>(r, blocks);
+    FadeKeyedRow<ShiftMix, G>(TailOf(r, blocks * 16));
+}
+
+template <class Op, class G, bool kCopy>
+ORVELLA_AVX2 void FadeMaskedRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    FadeMaskBlocks<Op, true, kCopy>(r, blocks);
+    FadeMaskedRow<ShiftMix, G, kCopy>(TailOf(r, blocks * 16));
+}
+
+struct Copy32Fn {
+    static uint8_t Value(uint32_t s, uint32_t) { return uint8_t(s); }
+};
+
+BlitKernels Make() {
+    BlitKernels k = FastScalarBlitKernels();
+    k.name = "avx2";
+    k.opaque[2] = OpaqueStreamRow<Screen32, PictureFn<2>>;
+    k.opaque[3] = OpaqueStreamRow<Multiply32, PictureFn<3>>;
+    k.keyed[0] = KeyedRowAvx2<Copy16, PictureFn<0>>;
+    k.keyed[2] = KeyedRowAvx2<Screen16, PictureFn<2>>;
+    k.keyed[3] = KeyedRowAvx2<Multiply16, PictureFn<3>>;
+    k.masked[0] = MaskedCopyRowAvx2;
+    k.masked[2] = MaskedRowAvx2<Screen16, PictureFn<2>>;
+    k.masked[3] = MaskedRowAvx2<Multiply16, PictureFn<3>>;
+    k.fade[0] = FadeStreamRow<Copy32, Copy32Fn>;
+    k.fade[1] = FadeStreamRow<Screen32, FadeFn<1>>;
+    k.fade[2] = FadeStreamRow<Multiply32, FadeFn<2>>;
+    k.fade_keyed[0] = FadeKeyedRowAvx2<Copy16, Copy32Fn>;
+    k.fade_keyed[1] = FadeKeyedRowAvx2<Screen16, FadeFn<1>>;
+    k.fade_keyed[2] = FadeKeyedRowAvx2<Multiply16, FadeFn<2>>;
+    k.fade_masked[0] = FadeMaskedRowAvx2<Copy16, Copy32Fn, true>;
+    k.fade_masked[1] = FadeMaskedRowAvx2<Screen16, FadeFn<1>, false>;
+    k.fade_masked[2] = FadeMaskedRowAvx2<Multiply16, FadeFn<2>, false>;
+    return k;
+}
+
+}  // namespace
+
+const BlitKernels* Avx2BlitKernels() {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2")) return nullptr;
+    static const BlitKernels k = Make();
+    return &k;
+}
+
+#else
+
+const BlitKernels* Avx2BlitKernels() { return nullptr; }
+
+#endif

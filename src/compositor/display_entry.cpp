@@ -1,0 +1,35 @@
+#include "compositor/display_entry.h"
+
+#include <cstring>
+
+#include "compositor/blit_window.h"
+
+void DisplayEntry::CopyPlacement(const DisplayEntry& other) {
+    slot = other.slot;
+    number = other.number;
+    x = other.x;
+    y = other.y;
+    picture = other.picture;
+    layer = other.layer;
+    visible = other.visible;
+    extra = other.extra;
+    state = other.state;
+}
+
+void DisplayEntry::PositionPicture() const {
+    if (!picture || picture->fixed_position) return;
+    picture->x = x;
+    picture->y = y;
+    picture->screen_rect = PlacementRect(x, y, picture->width, picture->height);
+}
+
+void DisplayEntry::Serialize() {
+    if (buffer.Data()) std::memset(buffer.Data(), 0, size_t(buffer.Capacity()));
+    buffer.SetLength(0);
+    const int32_t values[8] = {slot, number, x, y, layer, visible, extra, state};
+    for (int32_t v : values) {
+        const uint8_t bytes[4] = {uint8_t(v), uint8_t(uint32_t(v) >> 8), uint8_t(uint32_t(v) >> 16),
+                                  uint8_t(uint32_t(v) >> 24)};
+        buffer.Append(bytes, 4, 64);
+    }
+}

@@ -1,0 +1,268 @@
+// The display list: adding, finding and removing entries, the commit of pending
+// changes, the layer walks that repaint the screen or one area, and the restoring of
+// pictures. Every walk goes layer by layer from 0 to the layer count - 1 and within a
+// layer in insertion order; entries under other layer numbers are left alone.
+//
+// Entries of real animation slots are placed and moved like any other entry; the
+// per-slot bookkeeping (use counts, pose blend modes, play state) belongs to the
+// animation slots and is not done here.
+#include <iterator>
+
+#include "archive/picture_cache.h"
+#include "compositor/cdraw.h"
+
+DisplayEntry& CDraw::InsertEntry(DisplayEntry entry) {
+    const int32_t key = entry.layer;
+    // A multimap inserts after the entries of equal key: later pictures draw on top.
+    return display_list_.emplace(key, std::move(entry))->second;
+}
+
+DisplayEntry& CDraw::PlaceEntry(DisplayEntry entry) {
+    if (!entry.IsRealSlot()) return InsertEntry(std::move(entry));
+    // A slot has at most one entry per layer: the entry on the new layer is overwritten
+    // in place (keeping its place in the layer), entries on other layers are erased.
+    const int32_t slot = entry.slot, layer = entry.layer;
+    for (int32_t l = 0; l < layers_; ++l) {
+        auto [it, end] = display_list_.equal_range(l);
+        for (; it != end; ++it)
+            if (it->second.slot == slot) break;
+        if (it == end) continue;
+        if (l != layer) {
+            display_list_.erase(it);
+            continue;
+        }
+        it->second.CopyPlacement(entry);
+        return it->second;
+    }
+    return InsertEntry(std::move(entry));
+}
+
+DisplayEntry CDraw::AddDisplayEntry(PictureCache& cache, PictureEntrySource& source, int32_t number,
+                                    Point pos, int32_t layer, int32_t slot, int32_t visible,
+                                    int32_t state, int32_t extra) {
+    cache.LoadPicture(number, pos.x, pos.y, source);
+    DisplayEntry entry;
+    entry.picture = cache.GetCachedPicture(number);
+    if (entry.picture && (slot == DisplayEntry::kNoSlot || slot == DisplayEntry::kFrameExtra))
+        entry.picture->ref_count -= 2;
+    entry.slot = slot;
+    entry.number = number;
+    entry.x = pos.x;
+    entry.y = pos.y;
+    entry.layer = layer;
+    entry.visible = visible;
+    entry.extra = extra;
+    entry.state = state;
+    if (state == DisplayEntry::kPendingAdd || state == DisplayEntry::kPendingRemove) pending_flag_ = 1;
+    return PlaceEntry(std::move(entry));
+}
+
+DisplayEntry CDraw::AddPlaceholderEntry(int32_t number, Point pos, int32_t layer, int32_t slot,
+                                        int32_t visible, int32_t state, int32_t extra) {
+    DisplayEntry entry;
+    entry.slot = slot;
+    entry.number = number;
+    entry.x = pos.x;
+    entry.y = pos.y;
+    entry.layer = layer;
+    entry.visible = visible;
+    entry.extra = extra;
+    entry.state = state;
+    if (state == DisplayEntry::kPendingAdd || state == DisplayEntry::kPendingRemove) pending_flag_ = 1;
+    return PlaceEntry(std::move(entry));
+}
+
+int32_t CDraw::IsPictureNotShown(int32_t number) const {
+    for (auto it = display_list_.lower_bound(0), end = display_list_.lower_bound(layers_); it != end; ++it)
+        if (it->second.number == number) return 0;
+    return 1;
+}
+
+int32_t CDraw::IsAnimationNotShown(int32_t animation) const {
+    for (auto it = animation_layers_.lower_bound(0), end = animation_layers_.lower_bound(layers_);
+         it != end; ++it)
+        if (it->second == animation) return 0;
+    return 1;
+}
+
+DisplayEntry CDraw::FindDisplayEntry(int32_t number, int32_t slot) const {
+    for (auto it = display_list_.lower_bound(0), end = display_list_.lower_bound(layers_); it != end; ++it)
+        if (it->second.number == number && it->second.slot == slot) return it->second;
+    return DisplayEntry{};
+}
+
+CDraw::DisplayList::iterator CDraw::FindSlotEntryInLayer(int32_t slot, int32_t layer) {
+    auto [it, end] = display_list_.equal_range(layer);
+    for (; it != end; ++it)
+        if (it->second.slot == slot) return std::next(it);
+    return end;
+}
+
+void CDraw::RemoveDisplayEntry(int32_t number, int32_t slot) {
+    for (auto it = display_list_.lower_bound(0), end = display_list_.lower_bound(layers_); it != end; ++it)
+        if (it->second.number == number && it->second.slot == slot) {
+            display_list_.erase(it);
+            return;
+        }
+}
+
+int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
+    SetClipRectFromPicture(picture);
+    FillRect(picture.screen_rect, background_);
+    int32_t removed_layer = -1;
+    // The picture may be held only by the entries erased below.
+    const int32_t number = picture.number, x = picture.x, y = picture.y;
+    for (int32_t layer = 0; layer < layers_; ++layer) {
+        if (IsLayerHidden(layer)) continue;
+        auto [it, end] = display_list_.equal_range(layer);
+        while (it != end) {
+            DisplayEntry& e = it->second;
+            if (e.number == number && e.x == x && e.y == y) {
+                removed_layer = layer;
+                it = display_list_.erase(it);
+                continue;
+            }
+            if (e.visible == 1 && e.picture) {
+                e.PositionPicture();
+                DrawPictureClipped(*e.picture);
+            }
+            ++it;
+        }
+    }
+    clip_flag_ = 0;
+    return removed_layer;
+}
+
+int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
+    if (!entry.picture) return -1;
+    const PicturePtr picture = entry.picture;  // kept alive while its entries go
+    const int32_t slot = entry.slot, number = entry.number;
+    if (removal_repaint_switch_ == 1)
+        SetClipRect(picture->screen_rect);
+    else
+        SetClipRectFromPicture(*picture);
+    FillRect(picture->screen_rect, background_);
+    int32_t removed_layer = -1;
+    for (int32_t layer = 0; layer < layers_; ++layer) {
+        if (IsLayerHidden(layer)) continue;
+        auto [it, end] = display_list_.equal_range(layer);
+        while (it != end) {
+            DisplayEntry& e = it->second;
+            if (e.slot == slot && e.number == number) {
+                removed_layer = layer;
+                it = display_list_.erase(it);
+                continue;
+            }
+            if (e.visible == 1 && e.picture) {
+                e.PositionPicture();
+                DrawPictureClipped(*e.picture);
+            }
+            ++it;
+        }
+    }
+    clip_flag_ = 0;
+    return removed_layer;
+}
+
+void CDraw::ClearDisplayList() {
+    display_list_.erase(display_list_.lower_bound(0), display_list_.lower_bound(layers_));
+}
+
+int32_t CDraw::SetAllEntriesPendingRemoval() {
+    for (auto& [layer, e] : display_list_) e.state = DisplayEntry::kPendingRemove;
+    pending_flag_ = 1;
+    return display_list_.empty() ? 0 : 1;
+}
+
+void CDraw::CommitDisplayList(int32_t /*finish*/) {
+    ClearScreenToBackground();
+    for (int32_t layer = 0; layer < layers_; ++layer) {
+        if (IsLayerHidden(layer)) continue;  // pending changes stay pending
+        auto [it, end] = display_list_.equal_range(layer);
+        while (it != end) {
+            DisplayEntry& e = it->second;
+            if (e.state == DisplayEntry::kPendingRemove) {
+                it = display_list_.erase(it);
+                continue;
+            }
+            if (e.state == DisplayEntry::kPendingAdd) {
+                e.visible = 1;
+                e.state = DisplayEntry::kCommitted;
+            }
+            ++it;
+        }
+    }
+    RedrawAll();
+}
+
+void CDraw::RedrawAll() {
+    ClearScreenToBackground();
+    for (int32_t layer = 0; layer < layers_; ++layer) {
+        if (IsLayerHidden(layer)) continue;
+        auto [it, end] = display_list_.equal_range(layer);
+        for (; it != end; ++it) {
+            const DisplayEntry& e = it->second;
+            if (e.visible != 1 || !e.picture) continue;
+            e.PositionPicture();
+            DrawPictureByFlags(*e.picture);
+        }
+    }
+}
+
+void CDraw::DrawLayersClipped() {
+    FillRect(clip_rect_, background_);
+    for (int32_t layer = 0; layer < layers_; ++layer) {
+        if (IsLayerHidden(layer)) continue;
+        auto [it, end] = display_list_.equal_range(layer);
+        for (; it != end; ++it) {
+            const DisplayEntry& e = it->second;
+            if (e.visible != 1 || !e.picture) continue;
+            e.PositionPicture();
+            DrawPictureClipped(*e.picture);
+        }
+    }
+    clip_flag_ = 0;
+}
+
+void CDraw::RedrawArea(const CPicture& picture) {
+    SetClipRectFromPicture(picture);
+    DrawLayersClipped();
+}
+
+void CDraw::RedrawRect(const Rect& r) {
+    SetClipRect(r);
+    DrawLayersClipped();
+}
+
+int32_t CDraw::IsLayerHidden(int32_t layer) {
+    UpdateGreyscaleFlag(layer);
+    if (!hidden_switch_) return 0;
+    for (int32_t h : hidden_layers_)
+        if (h == layer) return 1;
+    return 0;
+}
+
+void CDraw::SetTransparencyLevelOnAll(uint8_t level) {
+    for (auto& [layer, e] : display_list_)
+        if (e.picture) e.picture->alpha_level = level;
+}
+
+void CDraw::ReloadDisplayListPictures(PictureCache& cache, PictureEntrySource& source) {
+    for (auto it = display_list_.lower_bound(0); it != display_list_.end() && it->first < layers_;) {
+        DisplayEntry& e = it->second;
+        if (e.state == DisplayEntry::kPendingRemove) {
+            it = display_list_.erase(it);
+            continue;
+        }
+        if (!e.picture) {
+            cache.LoadPicture(e.number, e.x, e.y, source);
+            e.picture = cache.GetCachedPicture(e.number);
+        }
+        ++it;
+    }
+}
+
+void CDraw::AttachCachedPictures(const PictureCache& cache) {
+    for (auto it = display_list_.lower_bound(0), end = display_list_.lower_bound(layers_); it != end; ++it)
+        if (it->second.slot != DisplayEntry::kFrameExtra) it->second.picture = cache.GetCachedPicture(it->second.number);
+}
