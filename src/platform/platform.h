@@ -11,6 +11,7 @@ class Window;
 class EventPump;
 class Fonts;
 class Display;
+class ImageDecoder;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -19,4 +20,5 @@ struct Platform {
     EventPump* events = nullptr;
     Fonts* fonts = nullptr;
     Display* display = nullptr;
+    ImageDecoder* image_decoder = nullptr;  // system images (BMP, JPEG, GIF); optional
 };
