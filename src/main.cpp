@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
@@ -26,16 +28,24 @@ std::string AbsoluteFolder(const std::string& dir) {
     return dir;
 }
 
+bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    AppOptions options;
-    std::string game = ".";
+    // The usage needs no display, so it is answered before Qt starts.
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        if (IsHelp(argv[i])) {
             PrintUsage(stdout);
             return 0;
         }
+    }
+    // The Qt application object comes first; it takes its own options out of argv.
+    QtApplication qt_app(argc, argv);
+
+    AppOptions options;
+    std::string game = ".";
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--game") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "orvella: --game needs a folder\n");
@@ -55,6 +65,8 @@ int main(int argc, char** argv) {
     options.game_folder = AbsoluteFolder(game);
     if (const char* v = std::getenv("XDG_DATA_HOME")) options.data_home = v;
     if (const char* v = std::getenv("HOME")) options.home = v;
-    std::fprintf(stderr, "orvella: no display backend is built yet\n");
-    return 1;
+
+    QtPlatform platform;
+    COrvellaApp app(platform.Get(), options);
+    return app.InitInstance();
 }

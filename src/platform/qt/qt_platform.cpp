@@ -1,0 +1,10 @@
+#include "platform/qt/qt_platform.h"
+
+QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()) {
+    platform_.clock = &clock_;
+    platform_.wall_clock = &wall_clock_;
+    platform_.window = window_.get();
+    platform_.events = window_.get();
+}
+
+QtPlatform::~QtPlatform() = default;

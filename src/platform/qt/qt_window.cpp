@@ -1,0 +1,656 @@
+#include "platform/qt/qt_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleHints>
+#include <QWidget>
+
+#include "../resources/menu_130.h"
+#include "platform/cp932.h"
+
+// The top-level widget: asks the game before it closes.
+class QtTopWidget : public QWidget {
+public:
+    explicit QtTopWidget(QtWindow& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        // The game decides (its close message destroys the window when it agrees).
+        e->ignore();
+        owner_.OnCloseRequest();
+    }
+
+private:
+    QtWindow& owner_;
+};
+
+// The client area: shows the client image and turns input into message records.
+class QtClientWidget : public QWidget {
+public:
+    QtClientWidget(QtWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::ShortcutOverride:
+                // Every key belongs to the game; nothing is a shortcut here.
+                e->accept();
+                return true;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                // Handled here so that Tab does not move the focus.
+                owner_.OnKey(*static_cast<QKeyEvent*>(e));
+                return true;
+            default: return QWidget::event(e);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { owner_.OnMouse(*e, MouseAction::Press); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        owner_.OnMouse(*e, MouseAction::DoubleClick);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override { owner_.OnMouse(*e, MouseAction::Release); }
+    void mouseMoveEvent(QMouseEvent* e) override { owner_.OnMouse(*e, MouseAction::Move); }
+    void wheelEvent(QWheelEvent* e) override { owner_.OnWheel(*e); }
+    void focusOutEvent(QFocusEvent*) override { owner_.OnFocusLost(); }
+
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        const QImage& image = owner_.image_;
+        const double ratio = image.isNull() ? 1.0 : image.devicePixelRatio();
+        const QRect covered(0, 0, int(image.width() / ratio), int(image.height() / ratio));
+        for (const QRect& r : e->region()) {
+            QRect inside = r & covered;
+            if (!inside.isEmpty()) {
+                QRect src(int(std::floor(inside.x() * ratio)), int(std::floor(inside.y() * ratio)),
+                          int(std::ceil(inside.width() * ratio)),
+                          int(std::ceil(inside.height() * ratio)));
+                p.drawImage(inside, image, src);
+            }
+            for (const QRect& rest : QRegion(r) - QRegion(covered)) p.fillRect(rest, Qt::black);
+        }
+        owner_.OnPainted(e->region());
+    }
+
+private:
+    QtWindow& owner_;
+};
+
+namespace {
+
+// The menu bar takes no keys: Alt alone must not move the focus into it.
+class MenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QString FromSjis(const std::string& text) {
+    return QString::fromStdString(Cp932ToUtf8(text));
+}
+
+int32_t ToPixels(int logical, double ratio) { return int32_t(std::lround(logical * ratio)); }
+int PositionToLogical(int32_t pixels, double ratio) { return int(std::lround(pixels / ratio)); }
+int SizeToLogical(int32_t pixels, double ratio) {
+    return int(std::ceil(double(std::max(0, pixels)) / ratio - 1e-9));
+}
+
+inline QRgb FromBgr(const uint8_t* p) {
+    return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+}
+
+}  // namespace
+
+QtWindow::QtWindow() {
+    const QString platform = QGuiApplication::platformName();
+    use_scan_codes_ = platform.startsWith(QLatin1String("xcb")) ||
+                      platform.startsWith(QLatin1String("wayland"));
+
+    top_ = new QtTopWidget(*this);
+    client_ = new QtClientWidget(*this, top_);
+    top_->setFocusProxy(client_);
+    BuildMenu();
+
+    repeat_timer_.setSingleShot(true);
+    QObject::connect(&repeat_timer_, &QTimer::timeout, [this] { OnRepeatTimer(); });
+
+    SetWindowRect({0, 0, 640, 480});
+}
+
+QtWindow::~QtWindow() {
+    repeat_timer_.stop();
+    timers_.clear();
+    if (top_) delete top_.data();
+}
+
+void QtWindow::BuildMenu() {
+    menu_bar_ = new QMenuBar(top_);
+    menu_bar_->setNativeMenuBar(false);
+    menu_bar_->setFocusPolicy(Qt::NoFocus);
+    menu_style_ = std::make_unique<MenuBarStyle>();
+    menu_bar_->setStyle(menu_style_.get());
+
+    std::map<std::string, QMenu*> popups;
+    for (const MenuItemResource& item : kMenu130) {
+        // Find or make each popup along the item's path.
+        std::string path = item.popup;
+        QMenu* menu = nullptr;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t slash = path.find('/', start);
+            if (slash == std::string::npos) slash = path.size();
+            std::string prefix = path.substr(0, slash);
+            auto it = popups.find(prefix);
+            if (it == popups.end()) {
+                QString title = QString::fromUtf8(path.substr(start, slash - start));
+                QMenu* sub = menu ? menu->addMenu(title) : menu_bar_->addMenu(title);
+                it = popups.emplace(prefix, sub).first;
+            }
+            menu = it->second;
+            start = slash + 1;
+        }
+        QString text = QString::fromUtf8(item.caption);
+        // Text after a tab is shown as the shortcut; it binds no key.
+        if (item.shortcut[0] != '\0') text += QLatin1Char('\t') + QString::fromUtf8(item.shortcut);
+        QAction* action = menu->addAction(text);
+        const uint32_t command = item.command;
+        QObject::connect(action, &QAction::triggered,
+                         [this, command] { PostMessage({Msg::Command, command, 0}); });
+        menu_actions_[command] = action;
+    }
+    menu_height_ = ToPixels(menu_bar_->sizeHint().height(), PixelRatio());
+}
+
+double QtWindow::PixelRatio() const {
+    if (top_) return std::max(1.0, top_->devicePixelRatioF());
+    return std::max(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+}
+
+QWidget* QtWindow::DialogParent() const {
+    return Alive() && top_->isVisible() ? top_.data() : nullptr;
+}
+QWidget* QtWindow::TopWidget() const { return Alive() ? top_.data() : nullptr; }
+QWidget* QtWindow::ClientWidget() const { return Alive() ? client_ : nullptr; }
+
+void QtWindow::SetTitle(const std::string& text) {
+    if (Alive()) top_->setWindowTitle(FromSjis(text));
+}
+
+QtWindow::Margins QtWindow::FrameMargins() {
+    if (!captioned_) return {};
+    if (Alive() && top_->isVisible()) {
+        const double ratio = PixelRatio();
+        QRect frame = top_->frameGeometry();
+        QRect inner = top_->geometry();
+        Margins m{ToPixels(inner.left() - frame.left(), ratio), ToPixels(inner.top() - frame.top(), ratio),
+                  ToPixels(frame.right() - inner.right(), ratio),
+                  ToPixels(frame.bottom() - inner.bottom(), ratio)};
+        if (m.left > 0 || m.top > 0 || m.right > 0 || m.bottom > 0) {
+            known_margins_ = m;
+            margins_known_ = true;
+        }
+    }
+    // Until the window system has framed the window, a usual frame is assumed.
+    return margins_known_ ? known_margins_ : kFallbackMargins;
+}
+
+int32_t QtWindow::MenuBarHeight() {
+    if (Alive() && !menu_destroyed_) menu_height_ = ToPixels(menu_bar_->sizeHint().height(), PixelRatio());
+    return menu_height_;
+}
+
+int32_t QtWindow::VisibleMenuHeight() {
+    return menu_shown_ && !menu_destroyed_ ? MenuBarHeight() : 0;
+}
+
+Rect QtWindow::AdjustWindowRect(const Rect& client, bool captioned, bool with_menu) {
+    Margins m;
+    if (captioned) {
+        bool was = captioned_;
+        captioned_ = true;
+        m = FrameMargins();
+        captioned_ = was;
+    }
+    Rect r{client.left - m.left, client.top - m.top, client.right + m.right, client.bottom + m.bottom};
+    if (with_menu) r.top -= MenuBarHeight();
+    return r;
+}
+
+Rect QtWindow::WindowRect() {
+    if (Alive()) {
+        // The window system or the player may have moved the window.
+        const double ratio = PixelRatio();
+        QPoint at = top_->geometry().topLeft();
+        inner_ = Rect::FromSize(ToPixels(at.x(), ratio), ToPixels(at.y(), ratio), client_width_,
+                                client_height_ + VisibleMenuHeight());
+    }
+    Margins m = FrameMargins();
+    return {inner_.left - m.left, inner_.top - m.top, inner_.right + m.right, inner_.bottom + m.bottom};
+}
+
+void QtWindow::SetWindowRect(const Rect& outer) {
+    Margins m = FrameMargins();
+    ApplyGeometry({outer.left + m.left, outer.top + m.top, outer.right - m.right, outer.bottom - m.bottom});
+}
+
+void QtWindow::ApplyGeometry(const Rect& inner) {
+    const int32_t menu = VisibleMenuHeight();
+    inner_ = inner;
+    client_width_ = std::max(0, inner.Width());
+    client_height_ = std::max(0, inner.Height() - menu);
+    inner_.right = inner_.left + client_width_;
+    inner_.bottom = inner_.top + client_height_ + menu;
+    ResizeImage(client_width_, client_height_);
+    if (!Alive()) return;
+
+    const double ratio = PixelRatio();
+    const int width = SizeToLogical(client_width_, ratio);
+    const int height = SizeToLogical(client_height_, ratio);
+    const int menu_logical = menu > 0 ? menu_bar_->sizeHint().height() : 0;
+    top_->setFixedSize(width, height + menu_logical);
+    top_->setGeometry(PositionToLogical(inner.left, ratio), PositionToLogical(inner.top, ratio), width,
+                      height + menu_logical);
+    if (!menu_destroyed_) {
+        menu_bar_->setVisible(menu_shown_);
+        menu_bar_->setGeometry(0, 0, width, menu_logical);
+    }
+    client_->setGeometry(0, menu_logical, width, height);
+}
+
+void QtWindow::ResizeImage(int32_t width, int32_t height) {
+    if (image_.width() == width && image_.height() == height && !image_.isNull()) return;
+    QImage next;
+    if (width > 0 && height > 0) {
+        next = QImage(width, height, QImage::Format_RGB32);
+        next.fill(Qt::black);
+        if (!image_.isNull()) {
+            // Keep what was shown in the part both sizes share.
+            const int rows = std::min(height, image_.height());
+            const int bytes = std::min(width, image_.width()) * 4;
+            for (int y = 0; y < rows; ++y) std::copy_n(image_.constScanLine(y), bytes, next.scanLine(y));
+        }
+        next.setDevicePixelRatio(PixelRatio());
+    }
+    image_ = std::move(next);
+}
+
+void QtWindow::SetCaptioned(bool captioned) {
+    if (captioned == captioned_) return;
+    Rect outer = WindowRect();
+    captioned_ = captioned;
+    if (Alive()) {
+        const bool visible = top_->isVisible();
+        top_->setWindowFlag(Qt::FramelessWindowHint, !captioned);
+        SetWindowRect(outer);
+        if (visible) top_->show();
+    } else {
+        SetWindowRect(outer);
+    }
+}
+
+void QtWindow::SetMenuShown(bool shown) {
+    if (shown == menu_shown_) return;
+    Rect outer = WindowRect();
+    menu_shown_ = shown;
+    SetWindowRect(outer);
+}
+
+void QtWindow::DestroyMenu() {
+    if (menu_destroyed_) return;
+    Rect outer = WindowRect();
+    menu_destroyed_ = true;
+    if (Alive()) menu_bar_->hide();
+    SetWindowRect(outer);
+}
+
+void QtWindow::CheckMenuItem(uint32_t command, bool checked) {
+    auto it = menu_actions_.find(command);
+    if (it == menu_actions_.end()) return;  // no such item in the menu
+    it->second->setCheckable(true);
+    it->second->setChecked(checked);
+}
+
+void QtWindow::Show() {
+    if (!Alive()) return;
+    top_->show();
+    top_->raise();
+    top_->activateWindow();
+    client_->setFocus();
+}
+
+void QtWindow::Invalidate(const Rect& area) {
+    if (!Alive() || !client_->isVisible()) return;
+    const double ratio = PixelRatio();
+    int left = int(std::floor(area.left / ratio));
+    int top = int(std::floor(area.top / ratio));
+    int right = int(std::ceil(area.right / ratio));
+    int bottom = int(std::ceil(area.bottom / ratio));
+    QRect r = QRect(left, top, right - left, bottom - top) & client_->rect();
+    if (r.isEmpty()) return;
+    self_painted_ += r;
+    // Many small areas are kept as their bounding box; the image is drawn either way.
+    if (self_painted_.rectCount() > 64) self_painted_ = self_painted_.boundingRect();
+    client_->update(r);
+}
+
+void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
+    const Rect area = Rect::FromSize(dst.x, dst.y, src.Width(), src.Height()).Intersect(ClientRect());
+    if (area.IsEmpty() || image_.isNull()) return;
+    // Columns of the area whose source lies inside the surface; the rest is black.
+    const int64_t shift_x = int64_t(src.left) - dst.x;
+    const int32_t in_left = int32_t(std::clamp<int64_t>(-shift_x, area.left, area.right));
+    const int32_t in_right =
+        int32_t(std::clamp<int64_t>(int64_t(surface.Width()) - shift_x, in_left, area.right));
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        const int64_t sy = int64_t(src.top) + (y - dst.y);
+        if (sy < 0 || sy >= surface.Height()) {
+            std::fill(out + area.left, out + area.right, 0xFF000000u);
+            continue;
+        }
+        std::fill(out + area.left, out + in_left, 0xFF000000u);
+        const uint8_t* in = surface.ScreenRow(int32_t(sy)) + (in_left + shift_x) * 3;
+        for (int32_t x = in_left; x < in_right; ++x, in += 3) out[x] = FromBgr(in);
+        std::fill(out + in_right, out + area.right, 0xFF000000u);
+    }
+    Invalidate(area);
+}
+
+void QtWindow::PresentStretched(const Surface& surface, const Rect& src, const Rect& dst) {
+    if (src.IsEmpty() || dst.IsEmpty() || image_.isNull()) return;
+    const Rect area = dst.Intersect(ClientRect());
+    if (area.IsEmpty()) return;
+    // Nearest source column of each destination column, -1 outside the surface.
+    stretch_columns_.resize(size_t(area.Width()));
+    for (int32_t x = area.left; x < area.right; ++x) {
+        int64_t sx = src.left + int64_t(x - dst.left) * src.Width() / dst.Width();
+        stretch_columns_[size_t(x - area.left)] = sx >= 0 && sx < surface.Width() ? int32_t(sx) : -1;
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + area.left;
+        int64_t sy = src.top + int64_t(y - dst.top) * src.Height() / dst.Height();
+        if (sy < 0 || sy >= surface.Height()) {
+            std::fill(out, out + area.Width(), 0xFF000000u);
+            continue;
+        }
+        const uint8_t* row = surface.ScreenRow(int32_t(sy));
+        for (size_t i = 0; i < stretch_columns_.size(); ++i) {
+            int32_t sx = stretch_columns_[i];
+            out[i] = sx >= 0 ? FromBgr(row + size_t(sx) * 3) : 0xFF000000u;
+        }
+    }
+    Invalidate(area);
+}
+
+void QtWindow::FillClient(const Rect& area, uint32_t rgb) {
+    const Rect r = area.Intersect(ClientRect());
+    if (r.IsEmpty() || image_.isNull()) return;
+    const QRgb colour = 0xFF000000u | (rgb & 0xFFFFFFu);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::fill(out + r.left, out + r.right, colour);
+    }
+    Invalidate(r);
+}
+
+void QtWindow::OnPainted(const QRegion& region) {
+    QRegion exposed = region - self_painted_;
+    self_painted_ -= region;
+    if (!exposed.isEmpty()) PostPaint();
+}
+
+void QtWindow::PostPaint() {
+    if (destroyed_) return;
+    if (!InModal()) {
+        // One paint message is pending at most, as with an invalid region.
+        for (const MessageRecord& m : queue_) {
+            if (m.code == Msg::Paint) return;
+        }
+        queue_.push_back({Msg::Paint, 0, 0});
+        return;
+    }
+    // Under a modal loop the procedure paints, after the paint event has finished.
+    if (paint_scheduled_) return;
+    paint_scheduled_ = true;
+    QTimer::singleShot(0, top_.data(), [this] {
+        paint_scheduled_ = false;
+        if (InModal()) {
+            Send({Msg::Paint, 0, 0});
+        } else {
+            PostPaint();
+        }
+    });
+}
+
+int QtWindow::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    QMessageBox box(DialogParent());
+    box.setWindowTitle(FromSjis(caption));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromSjis(text));
+    switch (flags & MessageBoxFlags::IconMask) {
+        case MessageBoxFlags::IconError: box.setIcon(QMessageBox::Critical); break;
+        case MessageBoxFlags::IconQuestion: box.setIcon(QMessageBox::Question); break;
+        case MessageBoxFlags::IconWarning: box.setIcon(QMessageBox::Warning); break;
+        case MessageBoxFlags::IconInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    // Enter answers Yes or OK, Esc No or Cancel (OK alone: OK).
+    QMessageBox::StandardButton default_button = QMessageBox::Ok;
+    QMessageBox::StandardButton escape_button = QMessageBox::Ok;
+    switch (flags & MessageBoxFlags::ButtonMask) {
+        case MessageBoxFlags::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            escape_button = QMessageBox::Cancel;
+            break;
+        case MessageBoxFlags::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            default_button = QMessageBox::Yes;
+            escape_button = QMessageBox::No;
+            break;
+        case MessageBoxFlags::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            default_button = QMessageBox::Yes;
+            escape_button = QMessageBox::Cancel;
+            break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    box.setDefaultButton(default_button);
+    box.setEscapeButton(escape_button);
+
+    BeginModal();
+    box.exec();
+    EndModal();
+
+    QMessageBox::StandardButton answer = escape_button;
+    if (QAbstractButton* clicked = box.clickedButton()) {
+        QMessageBox::StandardButton b = box.standardButton(clicked);
+        if (b != QMessageBox::NoButton) answer = b;
+    }
+    switch (answer) {
+        case QMessageBox::Yes: return MessageBoxAnswer::Yes;
+        case QMessageBox::No: return MessageBoxAnswer::No;
+        case QMessageBox::Cancel: return MessageBoxAnswer::Cancel;
+        default: return MessageBoxAnswer::Ok;
+    }
+}
+
+void QtWindow::BeginModal() {
+    ++modal_depth_;
+    StopRepeat();
+}
+
+void QtWindow::EndModal() {
+    if (modal_depth_ > 0) --modal_depth_;
+}
+
+void QtWindow::PostMessage(const MessageRecord& message) { queue_.push_back(message); }
+
+bool QtWindow::RemovePendingMessage(uint32_t code) {
+    auto it = std::find_if(queue_.begin(), queue_.end(),
+                           [code](const MessageRecord& m) { return m.code == code; });
+    if (it != queue_.end()) {
+        queue_.erase(it);
+        return true;
+    }
+    if (code == Msg::Timer) {
+        for (auto& [id, timer] : timers_) {
+            if (timer.pending) {
+                timer.pending = false;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void QtWindow::SetTimer(uint32_t id, uint32_t period_ms) {
+    if (destroyed_) return;
+    GameTimer& t = timers_[id];
+    if (!t.timer) {
+        t.timer = std::make_unique<QTimer>();
+        QObject::connect(t.timer.get(), &QTimer::timeout, [this, id] { OnTimer(id); });
+    }
+    t.pending = false;
+    // Periods below 10 ms are raised to 10 ms, as timers are that coarse elsewhere.
+    t.timer->start(int(std::clamp<uint32_t>(period_ms, 10, 0x7FFFFFFF)));
+}
+
+void QtWindow::KillTimer(uint32_t id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    // The timer object stays: this may run inside its own timeout.
+    it->second.timer->stop();
+    it->second.pending = false;
+}
+
+void QtWindow::OnTimer(uint32_t id) {
+    if (destroyed_) return;
+    if (InModal()) {
+        Send({Msg::Timer, id, 0});
+        return;
+    }
+    auto it = timers_.find(id);
+    if (it != timers_.end()) it->second.pending = true;
+}
+
+void QtWindow::Send(const MessageRecord& message) {
+    if (procedure_) procedure_->WindowProc(message);
+}
+
+void QtWindow::Destroy() {
+    if (destroyed_) return;
+    Send({Msg::Destroy, 0, 0});
+    destroyed_ = true;
+    for (auto& [id, timer] : timers_) {
+        timer.timer->stop();
+        timer.pending = false;
+    }
+    StopRepeat();
+    menu_actions_.clear();
+    if (top_) {
+        top_->hide();
+        top_->deleteLater();
+    }
+    client_ = nullptr;
+    menu_bar_ = nullptr;
+}
+
+bool QtWindow::PeekMessage(MessageRecord& out) {
+    if (!draining_) {
+        // Once per drain: let Qt deliver what the window system has sent, which fills the
+        // queue through the event handlers.
+        draining_ = true;
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!queue_.empty()) {
+        out = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+    // A due timer gives one timer message once nothing else is pending.
+    for (auto& [id, timer] : timers_) {
+        if (timer.pending) {
+            timer.pending = false;
+            out = {Msg::Timer, id, 0};
+            return true;
+        }
+    }
+    draining_ = false;
+    return false;
+}
+
+void QtWindow::OnCloseRequest() {
+    if (!destroyed_) PostMessage({Msg::Close, 0, 0});
+}
+
+void QtWindow::OnKey(const QKeyEvent& e) {
+    if (destroyed_) return;
+    const KeyInput in = KeyInputFrom(e, use_scan_codes_);
+    const InputRecords out = TranslateKey(in);
+    switch (repeat_.OnKey(in, out)) {
+        case ModifierRepeat::Change::Start: repeat_timer_.start(ModifierRepeat::kDelayMs); break;
+        case ModifierRepeat::Change::Stop: repeat_timer_.stop(); break;
+        case ModifierRepeat::Change::None: break;
+    }
+    for (const MessageRecord& r : out) PostMessage(r);
+}
+
+void QtWindow::OnRepeatTimer() {
+    if (destroyed_ || InModal() || !repeat_.Active()) {
+        StopRepeat();
+        return;
+    }
+    PostMessage(repeat_.Repeat());
+    const int rate = std::max(1, QGuiApplication::styleHints()->keyboardAutoRepeatRate());
+    repeat_timer_.start(std::max(1, 1000 / rate));
+}
+
+void QtWindow::StopRepeat() {
+    repeat_.Stop();
+    repeat_timer_.stop();
+}
+
+void QtWindow::OnMouse(const QMouseEvent& e, MouseAction action) {
+    if (destroyed_) return;
+    const InputRecords out =
+        TranslateMouse(MouseInputFrom(e, action, PixelRatio()), client_width_, client_height_);
+    for (const MessageRecord& r : out) {
+        // Moves in a row keep only the latest position.
+        if (r.code == Msg::MouseMove && !queue_.empty() && queue_.back().code == Msg::MouseMove) {
+            queue_.back() = r;
+        } else {
+            queue_.push_back(r);
+        }
+    }
+}
+
+void QtWindow::OnWheel(const QWheelEvent& e) {
+    if (destroyed_) return;
+    const double ratio = PixelRatio();
+    QPointF p = e.position();
+    const InputRecords out =
+        TranslateWheel(wheel_, e.angleDelta().y(), e.buttons(), e.modifiers(),
+                       int32_t(std::floor(p.x() * ratio)), int32_t(std::floor(p.y() * ratio)));
+    for (const MessageRecord& r : out) PostMessage(r);
+}

@@ -1,0 +1,152 @@
+// QtWindow: the game's main window on Qt Widgets. A top-level widget holds the menu bar
+// (menu 130) above a client widget whose size is exactly the client size; the client
+// widget shows the client image, into which presenting copies the frame buffer.
+//
+// Qt's own loop never runs the game: PeekMessage lets Qt process its pending events once
+// at the start of each drain, and the event handlers turn them into message records in
+// our own queue. While a message box (or another modal loop of the layer) is open, timer
+// and paint messages are handed to the window procedure directly, as a modal loop does.
+//
+// Coordinates given to and taken from the Window interface are device pixels.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/qt/qt_input.h"
+#include "platform/window.h"
+
+class QAction;
+class QMenuBar;
+class QStyle;
+class QtTopWidget;
+class QtClientWidget;
+
+class QtWindow : public Window, public EventPump {
+public:
+    // A QApplication must exist.
+    QtWindow();
+    ~QtWindow() override;
+    QtWindow(const QtWindow&) = delete;
+    QtWindow& operator=(const QtWindow&) = delete;
+
+    // Window
+    void SetProcedure(WindowProcedure* procedure) override { procedure_ = procedure; }
+    void SetTitle(const std::string& text) override;
+    void SetCaptioned(bool captioned) override;
+    Rect AdjustWindowRect(const Rect& client, bool captioned, bool with_menu) override;
+    Rect WindowRect() override;
+    void SetWindowRect(const Rect& outer) override;
+    Rect ClientRect() override { return {0, 0, client_width_, client_height_}; }
+    int32_t MenuBarHeight() override;
+    void Show() override;
+    void Present(const Surface& surface, const Rect& src, Point dst) override;
+    void PresentStretched(const Surface& surface, const Rect& src, const Rect& dst) override;
+    void FillClient(const Rect& area, uint32_t rgb) override;
+    void SetMenuShown(bool shown) override;
+    void CheckMenuItem(uint32_t command, bool checked) override;
+    void DestroyMenu() override;
+    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
+    void PostMessage(const MessageRecord& message) override;
+    bool RemovePendingMessage(uint32_t code) override;
+    void SetTimer(uint32_t id, uint32_t period_ms) override;
+    void KillTimer(uint32_t id) override;
+    void Destroy() override;
+    bool IsDestroyed() override { return destroyed_; }
+
+    // EventPump
+    bool PeekMessage(MessageRecord& out) override;
+
+    // Modal loops of the platform layer (message boxes, dialogs) bracket themselves with
+    // these, so that timer and paint messages reach the procedure while they run. Keys
+    // held in the main window stop repeating.
+    void BeginModal();
+    void EndModal();
+    bool InModal() const { return modal_depth_ > 0; }
+
+    // The parent for the layer's dialogs: the top-level widget, null once destroyed.
+    QWidget* DialogParent() const;
+    // The client image (device pixels, client size) and the widgets, for tests.
+    const QImage& ClientImage() const { return image_; }
+    QWidget* TopWidget() const;
+    QWidget* ClientWidget() const;
+
+private:
+    friend class QtTopWidget;
+    friend class QtClientWidget;
+
+    struct Margins {
+        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+
+    bool Alive() const { return !destroyed_ && top_; }
+    double PixelRatio() const;
+    Margins FrameMargins();
+    int32_t VisibleMenuHeight();
+    // Places the top-level widget (its area without the frame, device pixels).
+    void ApplyGeometry(const Rect& inner);
+    void ResizeImage(int32_t width, int32_t height);
+    // Repaints an area of the client image (device pixels) that the game drew itself.
+    void Invalidate(const Rect& area);
+    void Send(const MessageRecord& message);
+    void BuildMenu();
+
+    // From the widgets.
+    void OnCloseRequest();
+    void OnKey(const QKeyEvent& e);
+    void OnMouse(const QMouseEvent& e, MouseAction action);
+    void OnWheel(const QWheelEvent& e);
+    void OnFocusLost() { StopRepeat(); }
+    void OnPainted(const QRegion& region);
+    void PostPaint();
+    void OnTimer(uint32_t id);
+    void OnRepeatTimer();
+    void StopRepeat();
+
+    WindowProcedure* procedure_ = nullptr;
+    QPointer<QWidget> top_;  // a QtTopWidget
+    QtClientWidget* client_ = nullptr;  // owned by top_
+    QMenuBar* menu_bar_ = nullptr;      // owned by top_
+    std::unique_ptr<QStyle> menu_style_;
+    std::map<uint32_t, QAction*> menu_actions_;
+
+    bool captioned_ = true;
+    bool menu_shown_ = true;
+    bool menu_destroyed_ = false;
+    bool destroyed_ = false;
+    bool draining_ = false;
+    bool use_scan_codes_ = false;
+    int modal_depth_ = 0;
+    Margins known_margins_;
+    bool margins_known_ = false;
+    int32_t menu_height_ = 0;  // device pixels, kept once the menu is gone
+    bool paint_scheduled_ = false;
+
+    Rect inner_;  // the top-level widget's area without its frame, device pixels
+    int32_t client_width_ = 0;
+    int32_t client_height_ = 0;
+    QImage image_;
+    QRegion self_painted_;  // widget coordinates: repaints caused by our own drawing
+    std::vector<int32_t> stretch_columns_;
+
+    std::deque<MessageRecord> queue_;
+    struct GameTimer {
+        std::unique_ptr<QTimer> timer;
+        bool pending = false;
+    };
+    std::map<uint32_t, GameTimer> timers_;
+
+    ModifierRepeat repeat_;
+    QTimer repeat_timer_;
+    WheelState wheel_;
+
+    static constexpr Margins kFallbackMargins{4, 28, 4, 4};
+};
