@@ -54,7 +54,6 @@ bool MainExecutive::PollMovie() { return false; }
 
 // Archive and pictures.
 void MainExecutive::ReleaseAllPictures() {}
-void MainExecutive::LoadInitialArrays() {}
 std::vector<MainExecutive::SavedPicture> MainExecutive::LoadedPictures() { return {}; }
 void MainExecutive::RestorePicture(const SavedPicture&) {}
 

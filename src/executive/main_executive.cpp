@@ -9,13 +9,14 @@
 
 MainExecutive::MainExecutive(const Platform& platform) : platform_(platform) {
     last_wait_tick = platform_.clock ? platform_.clock->TickCount() : 0;
+    random_.SeedFromTime();
 }
 
 MainExecutive::~MainExecutive() {
     if (platform_.window) platform_.window->KillTimer(kMainTimerId);
 }
 
-ScriptText& MainExecutive::CurrentScript() { return script_; }
+ScriptText& MainExecutive::CurrentScript() { return lzw_.CurrentScript(); }
 
 bool MainExecutive::LoadScriptText(int32_t n) {
     ScriptText& script = CurrentScript();
@@ -24,19 +25,15 @@ bool MainExecutive::LoadScriptText(int32_t n) {
         script.ResetCursor();
         return true;
     }
-    return false;
+    return lzw_.LoadScript(n) == 1;
 }
 
-std::map<int32_t, int32_t>& MainExecutive::GlobalFlags() { return global_flags_; }
+std::map<int32_t, int32_t>& MainExecutive::GlobalFlags() { return lzw_.GlobalFlags(); }
 
 uint32_t MainExecutive::RandomBelow(uint32_t n) {
-    if (n == 0) return 0;
-    // xorshift32 until the compositor's generator is reachable from here.
-    if (random_state_ == 0) random_state_ = 2463534242u;
-    random_state_ ^= random_state_ << 13;
-    random_state_ ^= random_state_ >> 17;
-    random_state_ ^= random_state_ << 5;
-    return random_state_ % n;
+    // The generator's next value modulo n; the range may exceed INT32_MAX.
+    uint32_t r = random_.Next();
+    return n == 0 ? 0 : r % n;
 }
 
 void MainExecutive::Tick(MessageRecord* message) {

@@ -17,6 +17,7 @@
 
 #include "archive/cdata.h"
 #include "archive/lzw.h"
+#include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -47,7 +48,8 @@ public:
     void ReportStartupError(const ScriptException& e);
     void SetGameTitle(const std::string& record);
     // The variable banks, the script tables and the script arrays from the system data:
-    // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV.
+    // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV with their
+    // initial contents from the archive.
     void InitializeVariables(const SystemSettings& settings);
 
     // One pass of the executive; `message` is the last message the loop retrieved.
@@ -445,8 +447,7 @@ private:
     Platform platform_;
     LZW lzw_;
     CDraw draw_;
-    ScriptText script_;  // the loaded script until the archive manager holds it
     ScriptLoader script_loader_;
-    std::map<int32_t, int32_t> global_flags_;  // until the archive manager holds them
-    uint32_t random_state_ = 0;                // until the compositor's generator lands
+    // The random-number instruction's generator (until the compositor owns one).
+    MersenneTwister random_;
 };

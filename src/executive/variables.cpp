@@ -4,6 +4,7 @@
 
 #include "archive/system_settings.h"
 #include "executive/condition_expression.h"
+#include "executive/script_table.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 
@@ -19,7 +20,22 @@ void MainExecutive::InitializeVariables(const SystemSettings& settings) {
     array_count = settings.AV;
     for (int32_t k = 0; k < settings.GV; ++k) global_variables[k] = 0;
     for (int64_t k = 0; k <= settings.NV; ++k) game_variables[int32_t(k)] = 0;
+    script_tables.clear();
+    lzw_.LoadScriptTables(script_tables);
     for (int32_t k = 1; k <= settings.AV; ++k) variable_arrays[k];
+    LoadInitialArrays();
+}
+
+void MainExecutive::LoadInitialArrays() {
+    std::vector<InitialArrayValues> records;
+    lzw_.LoadInitialArrays(records);
+    for (const InitialArrayValues& r : records) {
+        // Only the arrays of the game exist; an element that exists keeps its value.
+        auto* array = FindArray(r.array_id);
+        if (!array) continue;
+        for (size_t e = 0; e < r.values.size() && e <= size_t(INT32_MAX); ++e)
+            array->emplace(int32_t(e), r.values[e]);
+    }
 }
 
 void MainExecutive::SetVariable(int32_t index, int32_t value) {
@@ -117,7 +133,7 @@ void MainExecutive::OpReadTableCell() {
     int32_t dest = FetchRawIntOrVarArg();
     int32_t cell = 0;
     if (table >= 0 && size_t(table) < script_tables.size())
-        cell = script_tables[size_t(table)].Cell(column, row);
+        cell = TableCell(script_tables[size_t(table)], column, row);
     SetVariable(dest, cell);
 }
 
