@@ -94,11 +94,15 @@ void BM_GlyphPlain(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * s.CellBytes());
 }
-BENCHMARK(BM_GlyphPlain)->Arg(64)->Arg(600);
+BENCHMARK(BM_GlyphPlain)->ArgName("distinct")->Arg(64)->Arg(600);
 
 void BM_GlyphSmooth(benchmark::State& state) {
     Setup s;
     const int64_t distinct = state.range(0);
+    if (state.range(1)) {  // a coloured text: the gradient path
+        s.style.text_colour = 0x0080C0FF;
+        BuildColourTables(s.style.text_colour, s.style.shadow_colour, s.tables);
+    }
     int64_t i = 0;
     for (auto _ : state) {
         uint32_t code = Code(i, distinct);
@@ -109,7 +113,7 @@ void BM_GlyphSmooth(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * s.CellBytes());
 }
-BENCHMARK(BM_GlyphSmooth)->Arg(64)->Arg(600);
+BENCHMARK(BM_GlyphSmooth)->ArgNames({"distinct", "gradient"})->Args({64, 0})->Args({64, 1})->Args({600, 0});
 
 // The 4 x 4 smoothing alone: the 96 x 96 glyph into a 24 x 24 coverage mask, then the blend
 // (with the gradient of a coloured text).
@@ -141,7 +145,7 @@ void BM_BlendCoverageMask(benchmark::State& state) {
     int64_t i = 0;
     for (auto _ : state) {
         Point p = Pen(i++);
-        BlendCoverageMask(s.frame, p.x, p.y, mask, colour, 16, s.tables.text, s.tables.white, true);
+        BlendCoverageMask(s.frame, p.x, p.y, mask, colour, 16, s.tables, StepTables::Text, true);
     }
     benchmark::DoNotOptimize(s.frame.Data());
     state.SetBytesProcessed(state.iterations() * int64_t(kSize) * kSize * 3);

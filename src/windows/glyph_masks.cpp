@@ -112,8 +112,10 @@ void BuildCoverageMask(const Surface& glyph_surface, uint32_t colour, GlyphMask&
 }
 
 void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, uint32_t colour,
-                       int32_t threshold, const uint8_t (&steps)[3][256], const uint8_t (&white)[256],
-                       bool gradient) {
+                       int32_t threshold, const ColourStepTables& tables, StepTables which, bool gradient) {
+    const auto& repeated = which == StepTables::Text ? tables.text_repeated : tables.shadow_repeated;
+    const uint8_t(&white)[256] = tables.white;
+    const auto& white_repeated = tables.white_repeated;
     const int32_t h = mask.height;
     Clip c = ClipCell(frame, x, y, mask.width, h);
     if (c.col0 >= c.col1) return;
@@ -129,11 +131,11 @@ void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& ma
                     Put(p, bgr);
                     continue;
                 }
-                for (int ch = 0; ch < 3; ++ch) {
-                    uint8_t value = p[ch];
-                    for (int32_t i = 0; i < v; ++i) value = steps[ch][value];
-                    p[ch] = value;
-                }
+                // v < threshold, and coverage never exceeds 16.
+                const int32_t n = std::min(v, ColourStepTables::kMaxRepeat);
+                p[0] = repeated[0][n][p[0]];
+                p[1] = repeated[1][n][p[1]];
+                p[2] = repeated[2][n][p[2]];
             }
         }
         return;
@@ -168,7 +170,7 @@ void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& ma
                         value = uint8_t(std::clamp(next, 0.0f, 255.0f));
                     }
                 } else {
-                    for (int32_t i = 0; i < v; ++i) value = white[value];
+                    value = white_repeated[std::min(v, ColourStepTables::kMaxRepeat)][value];
                 }
                 p[ch] = value;
             }

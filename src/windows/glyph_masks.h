@@ -8,6 +8,7 @@
 #include "platform/geometry.h"
 #include "platform/surface.h"
 #include "windows/glyph_cache.h"
+#include "windows/glyph_tables.h"
 
 // Fills the top-left width x height pixels of the glyph surface with `colour`.
 void FillGlyphCell(Surface& glyph_surface, int32_t width, int32_t height, uint32_t colour);
@@ -27,13 +28,12 @@ void BlitGlyphMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, 
 void BuildCoverageMask(const Surface& glyph_surface, uint32_t colour, GlyphMask& mask);
 
 // Blends `colour` into the screen cell at (x, y) by coverage v: v >= threshold writes the
-// colour, 1 <= v < threshold steps each byte v times through its step table, 0 leaves the
-// pixel. With the gradient (and a colour that is not pure white) the lower rows take the
+// colour, 1 <= v < threshold steps each byte v times through its step table (of the text or
+// the shadow colour), 0 leaves the pixel. With the gradient (and a colour that is not pure white) the lower rows take the
 // whitening row colours and partial coverage moves through the white table, the upper rows
 // are white.
 void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, uint32_t colour,
-                       int32_t threshold, const uint8_t (&steps)[3][256], const uint8_t (&white)[256],
-                       bool gradient);
+                       int32_t threshold, const ColourStepTables& tables, StepTables which, bool gradient);
 
 // Halves every byte of the rectangle (screen coordinates).
 void DarkenCell(Surface& frame, const Rect& cell);

@@ -115,7 +115,7 @@ void GlyphRenderer::RenderGlyphSmooth(Surface& frame, Point cell, uint8_t b0, ui
             BuildCoverageMask(surface_, colour, *entry);
             mask = entry;
         }
-        BlendCoverageMask(frame, cell.x, cell.y, *mask, colour, 16, tables.shadow, tables.white, false);
+        BlendCoverageMask(frame, cell.x, cell.y, *mask, colour, 16, tables, StepTables::Shadow, false);
     }
 
     const uint32_t colour = style.text_colour;
@@ -128,5 +128,5 @@ void GlyphRenderer::RenderGlyphSmooth(Surface& frame, Point cell, uint8_t b0, ui
         mask = entry;
     }
     const bool highlight = style.outline && (colour & 0x00FFFFFF) == (style.highlight_colour & 0x00FFFFFF);
-    BlendCoverageMask(frame, cell.x, cell.y, *mask, colour, highlight ? 8 : 16, tables.text, tables.white, true);
+    BlendCoverageMask(frame, cell.x, cell.y, *mask, colour, highlight ? 8 : 16, tables, StepTables::Text, true);
 }

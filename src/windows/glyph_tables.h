@@ -20,10 +20,19 @@ inline uint8_t ColourStep(uint8_t value, uint8_t toward) {
 }
 
 // The seven step tables: [0] blue, [1] green, [2] red, in the frame buffer's byte order.
+// Beside each, the table applied v times over (v = 0..16), so that a pixel of coverage v
+// takes one look-up per channel instead of v.
 struct ColourStepTables {
+    static constexpr int kMaxRepeat = 16;
     uint8_t text[3][256];
     uint8_t shadow[3][256];
     uint8_t white[256];
+    uint8_t text_repeated[3][kMaxRepeat + 1][256];
+    uint8_t shadow_repeated[3][kMaxRepeat + 1][256];
+    uint8_t white_repeated[kMaxRepeat + 1][256];
 };
+
+// Which colour's step tables a blend moves partial coverage through.
+enum class StepTables { Text, Shadow };
 
 void BuildColourTables(uint32_t text_colour, uint32_t shadow_colour, ColourStepTables& tables);

@@ -79,7 +79,7 @@ TEST(GlyphMaskTest, CoverageBlendWithoutGradient) {
     frame.Fill(0x000000);
     GlyphMask m = MakeMask(6, 1, 0);
     m.mask = {0, 1, 2, 7, 8, 16};
-    BlendCoverageMask(frame, 0, 0, m, colour, 16, t.text, t.white, false);
+    BlendCoverageMask(frame, 0, 0, m, colour, 16, t, StepTables::Text, false);
     EXPECT_EQ(frame.PixelAt(0, 0), 0u);
     EXPECT_EQ(frame.PixelAt(5, 0), Rgb(colour));
     Bgr one = At(frame, 1, 0);
@@ -90,7 +90,7 @@ TEST(GlyphMaskTest, CoverageBlendWithoutGradient) {
     // Coverage 8 is partial under the usual threshold and full under the highlight's 8.
     EXPECT_NE(frame.PixelAt(4, 0), Rgb(colour));
     frame.Fill(0);
-    BlendCoverageMask(frame, 0, 0, m, colour, 8, t.text, t.white, false);
+    BlendCoverageMask(frame, 0, 0, m, colour, 8, t, StepTables::Text, false);
     EXPECT_EQ(frame.PixelAt(4, 0), Rgb(colour));
     EXPECT_NE(frame.PixelAt(3, 0), Rgb(colour));
 }
@@ -137,7 +137,7 @@ TEST(GlyphMaskTest, SmoothGradientRowsThenWhite) {
     frame.Fill(0x000000);
     GlyphMask m = MakeMask(2, h, 16);
     for (int k = 0; k < h; ++k) m.Row(k)[1] = 1;
-    BlendCoverageMask(frame, 0, 0, m, colour, 16, t.text, t.white, true);
+    BlendCoverageMask(frame, 0, 0, m, colour, 16, t, StepTables::Text, true);
     const float step = 255.0f / 6;
     EXPECT_EQ(frame.PixelAt(0, h - 1), 0u);
     EXPECT_EQ(At(frame, 0, h - 2).r, uint8_t(2 * step));
@@ -162,7 +162,7 @@ TEST(GlyphMaskTest, WritesAreClippedToTheFrame) {
                      Point{INT32_MIN, INT32_MAX - 4}}) {
         Surface frame(6, 6);
         frame.Fill(0);
-        BlendCoverageMask(frame, at.x, at.y, m, 0x00FFFFFF, 16, t.text, t.white, false);
+        BlendCoverageMask(frame, at.x, at.y, m, 0x00FFFFFF, 16, t, StepTables::Text, false);
         BlitGlyphMask(frame, at.x, at.y, plain, 0x00FFFFFF, true);
         DarkenCell(frame, Rect::FromSize(at.x, at.y, 4, 4));
         int painted = 0;
