@@ -434,6 +434,9 @@ private:
     int32_t RemainingStateBytes() const;
     // A count of items of `item_bytes` each, cut to what the remaining bytes can hold.
     int32_t ReadCount(int32_t item_bytes);
+    // After a cut count: the rest of the block is passed over.
+    void EndBlockIfCut();
+    bool count_cut_ = false;
     void ReadLine(ScriptRecordBuffer& line);
     // Moves the cursor past the first later line that is opcode 9 or 10 (only 10 when
     // `end_only`) with this label; past the last line when none matches.

@@ -1,6 +1,7 @@
 // The executive's block of a save file and the save title. Loading is bounded: a field
-// whose bytes are missing keeps its value, a count larger than the bytes that remain is
-// cut to what they can hold, and line lengths are cut to a line's 1024 bytes.
+// whose bytes are missing keeps its value; a count larger than the bytes that remain reads
+// the items that fit and ends the block there, so no later field is read from the wrong
+// bytes; line lengths are cut to a line's 1024 bytes.
 #include <cstdio>
 #include <cstring>
 
@@ -126,7 +127,20 @@ int32_t MainExecutive::ReadCount(int32_t item_bytes) {
     ReadInt(n);
     if (n < 0) return 0;
     int32_t fit = RemainingStateBytes() / item_bytes;
-    return n > fit ? fit : n;
+    if (n <= fit) return n;
+    // The items that fit are read; the block ends with them.
+    count_cut_ = true;
+    return fit;
+}
+
+void MainExecutive::EndBlockIfCut() {
+    if (!count_cut_) return;
+    count_cut_ = false;
+    char scratch[256];
+    while (int32_t rest = RemainingStateBytes()) {
+        int32_t step = rest > int32_t(sizeof scratch) ? int32_t(sizeof scratch) : rest;
+        ReadBytes(scratch, step);
+    }
 }
 
 void MainExecutive::ReadLine(ScriptRecordBuffer& line) {
@@ -147,6 +161,7 @@ void MainExecutive::ReadLine(ScriptRecordBuffer& line) {
 }
 
 void MainExecutive::LoadState() {
+    count_cut_ = false;
     // 1. The time stamp is passed over.
     {
         int32_t n = 0;
@@ -186,7 +201,9 @@ void MainExecutive::LoadState() {
             f.call_locals[key] = value;
         }
         call_stack.push_back(std::move(f));
+        if (count_cut_) break;
     }
+    EndBlockIfCut();
     // 8-9.
     ReadInt(if_depth);
     {
@@ -197,6 +214,7 @@ void MainExecutive::LoadState() {
             ReadInt(value);
             SetVariable(key, value);
         }
+        EndBlockIfCut();
     }
     // 10-11.
     ReadInt(call_local_count);
@@ -208,6 +226,7 @@ void MainExecutive::LoadState() {
             ReadInt(value);
             call_local_variables[key] = value;
         }
+        EndBlockIfCut();
     }
     // 12.
     const int32_t arrays = int32_t(variable_arrays.size());
@@ -221,6 +240,7 @@ void MainExecutive::LoadState() {
             ReadInt(value);
             if (array) (*array)[element] = value;
         }
+        EndBlockIfCut();
     }
     // 13-18.
     ReadInt(frame_animations);
@@ -240,6 +260,7 @@ void MainExecutive::LoadState() {
             ReadInt(pic.references);
             if (pic.number != -1) RestorePicture(pic);
         }
+        EndBlockIfCut();
     }
     ResetStagingRegionGroup();
     // 20-21.

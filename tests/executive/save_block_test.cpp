@@ -1,0 +1,182 @@
+// The executive's save block: a round trip through a call two levels deep, the fields a
+// loader keeps, and short or oversized blocks.
+#include <cstring>
+
+#include "executive_fixture.h"
+#include "gamedata/record_stream.h"
+
+namespace {
+
+class SaveBlock : public ExecutiveTest {
+protected:
+    // A second executive on the same platform and scripts, as a restored game would be.
+    std::unique_ptr<MainExecutive> Fresh() {
+        auto other = std::make_unique<MainExecutive>(MakePlatform());
+        SystemSettings s;
+        s.NV = kGameVariables;
+        s.GV = kGlobalVariables;
+        s.AV = kArrays;
+        other->InitializeVariables(s);
+        other->SetScriptLoader([this](int32_t n, ScriptText& script) {
+            auto it = scripts.find(n);
+            if (it == scripts.end()) return false;
+            script.SplitRecords(reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size());
+            return true;
+        });
+        other->running = 1;
+        return other;
+    }
+
+    std::string Block(MainExecutive& e) {
+        e.SaveState();
+        return std::string(reinterpret_cast<const char*>(e.StateData()), size_t(e.StateSize()));
+    }
+
+    static void Load(MainExecutive& e, const std::string& block) {
+        e.SetStateBlock(block.data(), int32_t(block.size()));
+        e.LoadState();
+    }
+
+    // What the save subsystem does after the blocks: the script loaded again at the saved
+    // line.
+    static void Reseek(MainExecutive& e) {
+        int32_t ended = e.operands.line_ended;
+        ASSERT_EQ(e.JumpToScript(e.current_script), 1);
+        e.CurrentScript().SeekLine(e.restore_line_index);
+        e.operands.line_ended = ended;
+    }
+};
+
+TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
+    Start(
+        "DeclareLocal 1\nLet $L1 10\nCallScript 1\nLet $g1 $L1\nLet $g9 1\n");
+    Script(1, "DeclareLocal 1\nLet $L1 20\nCallScript 2\nLet $g2 $L1\nEndTextAndReturn\n");
+    Script(2, "DeclareLocal 1\nLet $L1 30\nWait 1000\nLet $g3 $L1\nEndTextAndReturn\n");
+    for (int i = 0; i < 50 && !ex.timed_wait; ++i) Pass();
+    ASSERT_EQ(ex.timed_wait, 1);
+    ex.SetVariable(as.Game(50), 5050);
+    ex.variable_arrays[1][7] = 70;
+    ex.variable_arrays[4][-2] = 40;
+    ex.variable_arrays[5][1] = 55;  // the last array is not saved
+    ex.value_registers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ex.run_mode = 1;
+    ex.staging_entry = {1, 2, 3, 4, 5, 6, 7, 8};
+    ex.save_title = "kept apart";
+    const std::string block = Block(ex);
+    EXPECT_EQ(block.substr(0, 4 + 18), Int32Bytes(18) + "[03:04 2026,01/02]");
+
+    auto restored = Fresh();
+    restored->variable_arrays[5][2] = 66;
+    Load(*restored, block);
+    MainExecutive& r = *restored;
+    ASSERT_EQ(r.call_stack.size(), 2u);
+    EXPECT_EQ(r.call_stack[0].script, 0);
+    EXPECT_EQ(r.call_stack[0].call_locals, (std::map<int32_t, int32_t>{{1, 10}}));
+    EXPECT_EQ(r.call_stack[1].script, 1);
+    EXPECT_EQ(r.call_stack[1].call_locals, (std::map<int32_t, int32_t>{{1, 20}}));
+    EXPECT_EQ(r.current_script, 2);
+    EXPECT_EQ(r.restore_line_index, 3);
+    EXPECT_EQ(r.run_mode, 1);
+    EXPECT_EQ(r.GetVariable(50), 5050);
+    EXPECT_EQ(r.variable_arrays[1], (std::map<int32_t, int32_t>{{7, 70}}));
+    EXPECT_EQ(r.variable_arrays[4], (std::map<int32_t, int32_t>{{-2, 40}}));
+    EXPECT_EQ(r.variable_arrays[5], (std::map<int32_t, int32_t>{{2, 66}}));
+    EXPECT_EQ(r.value_registers, ex.value_registers);
+    EXPECT_EQ(r.staging_entry, ex.staging_entry);
+    EXPECT_EQ(r.save_title, "");
+    EXPECT_EQ(r.current_line.read_position, 0);
+    EXPECT_EQ(std::memcmp(r.current_line.data, ex.current_line.data, 1024), 0);
+
+    r.run_mode = 0;
+    Reseek(r);
+    for (int i = 0; i < 50 && r.GetVariable(9) != 1; ++i) {
+        r.frame_time = 16;
+        r.Tick(&message);
+    }
+    EXPECT_EQ(r.GetVariable(3), 30);
+    EXPECT_EQ(r.GetVariable(2), 20);
+    EXPECT_EQ(r.GetVariable(1), 10);
+    EXPECT_EQ(r.GetVariable(9), 1);
+}
+
+TEST_F(SaveBlock, AShortBlockLeavesLaterFieldsUntouched) {
+    ex.SetVariable(1, 11);
+    ex.if_depth = 2;
+    ex.run_mode = 1;
+    const std::string block = Block(ex);
+    // Cut the block inside the game variables (field 9): the key of the second pair is
+    // the last thing present.
+    const size_t header = 4 + 18 + 4 + 4 + 4 + 4 + 4;  // fields 1-6, empty lines, no frames
+    const size_t cut = header + 4 /*depth*/ + 4 /*count*/ + 8 /*key 0*/ + 4 /*key 1*/;
+    auto r = Fresh();
+    r->run_mode = 3;
+    r->value_registers[9] = 99;
+    r->call_local_count = 4;
+    r->current_script = 7;
+    r->SetVariable(1, 77);
+    Load(*r, block.substr(0, cut));
+    EXPECT_EQ(r->if_depth, 2);
+    EXPECT_EQ(r->GetVariable(0), 0);
+    EXPECT_EQ(r->GetVariable(1), 77);  // the pair whose value is missing is not stored
+    EXPECT_EQ(r->run_mode, 3);
+    EXPECT_EQ(r->value_registers[9], 99);
+    EXPECT_EQ(r->call_local_count, 4);
+    EXPECT_EQ(r->current_script, 7);
+}
+
+TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {
+    ex.run_mode = 1;
+    ex.value_registers[0] = 123;
+    std::string block = Block(ex);
+    // Field 3: make the current line 5000 bytes long; the loader keeps 1024 of them and
+    // still finds every later field.
+    const size_t length_at = 4 + 18 + 4;
+    std::string grown = block.substr(0, length_at) + Int32Bytes(5000) + std::string(5000, 'x') +
+                        block.substr(length_at + 4);
+    auto r = Fresh();
+    Load(*r, grown);
+    EXPECT_EQ(r->current_line.data_length, 1024);
+    EXPECT_EQ(r->run_mode, 1);
+    EXPECT_EQ(r->value_registers[0], 123);
+
+    // Field 6: a frame count far beyond the bytes that remain is cut to what they hold.
+    const size_t frames_at = 4 + 18 + 4 + 4 + 4 + 4;
+    std::string huge = block.substr(0, frames_at) + Int32Bytes(0x7FFFFFFF) +
+                       block.substr(frames_at + 4);
+    auto h = Fresh();
+    Load(*h, huge);
+    EXPECT_LE(h->call_stack.size(), huge.size() / 24);
+
+    // Field 20: a waiting button set that is not in the list counts as none.
+    ex.button_set_wait = 1;
+    ex.button_set_number = 3;
+    ex.button_set_result_variable = 4;
+    ex.button_set_mode = 0;
+    auto b = Fresh();
+    Load(*b, Block(ex));
+    EXPECT_EQ(b->button_set_wait, 1);
+    EXPECT_EQ(b->button_set_number, -1);
+    EXPECT_EQ(b->value_registers[0], 123);
+}
+
+TEST_F(SaveBlock, TimeStampWithoutAWallClock) {
+    Platform p = MakePlatform();
+    p.wall_clock = nullptr;
+    MainExecutive e(p);
+    EXPECT_EQ(e.TimeStampText(), "[-1:-1 0,00/00]");
+}
+
+TEST_F(SaveBlock, SaveTitleJoinsItsTexts) {
+    Start(
+        "SetSaveTitle \"ignored\"\n"
+        "SetSaveTitle \"\"\n"
+        "SetSaveTitle \"AB\"\n"
+        "SetSaveTitle \"C\"\n"
+        "StoreString \"xyz\"\n"
+        "Let $g9 1\n");
+    ASSERT_TRUE(RunUntilVariable(9, 1));
+    EXPECT_EQ(ex.SaveTitle(), "ABC");
+    EXPECT_EQ(ex.stored_string, ScriptAssembler::String("xyz").substr(1));
+}
+
+}  // namespace
