@@ -11,6 +11,8 @@
 #include "platform/geometry.h"
 #include "platform/surface.h"
 #include "platform/text/fontconfig_fonts.h"
+#include "windows/glyph_fonts.h"
+#include "windows/glyph_renderer.h"
 
 namespace {
 
@@ -227,4 +229,53 @@ TEST(FontconfigFontsTest, NoJapaneseFaceMeansAnEmptyListAndNoFace) {
     FontconfigFonts fonts(PinnedConfig(dir, {dir.File("empty")}));
     EXPECT_TRUE(fonts.JapaneseFaces().empty());
     EXPECT_EQ(fonts.CreateFace(Sjis("ＭＳ ゴシック"), 24), nullptr);
+}
+
+TEST_F(PinnedFonts, RealKanjiThroughBothGlyphPathsStaysInItsCell) {
+    std::vector<LogFontA> list;
+    std::vector<std::string> names;
+    EnumTextFonts(*fonts_, 24, list, names);
+    ASSERT_EQ(names.size(), 2u);
+    GlyphFontSet set;
+    ASSERT_EQ(CreateGlyphFonts(*fonts_, list, {1, 1, 1}, 24, set), 1);  // IPAゴシック
+    EXPECT_EQ(set.large[2]->CellHeight(), 96);
+    GlyphRenderer renderer;
+    renderer.SetSurfaceSize(320, 200);
+    GlyphStyle style;
+    style.stroke_count = 1;
+    style.advance = 23;
+    style.line_height = 24;
+    style.outline = false;
+    style.text_colour = 0x00FFFFFF;
+    ColourStepTables tables;
+    BuildColourTables(style.text_colour, 0, tables);
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "plain");
+        Surface frame(120, 80);
+        frame.Fill(0);
+        const uint8_t b0 = uint8_t(kKanji >> 8), b1 = uint8_t(kKanji);
+        if (smooth)
+            renderer.RenderGlyphSmooth(frame, {30, 20}, b0, b1, set, style, tables);
+        else
+            renderer.RenderGlyphPlain(frame, {30, 20}, b0, b1, set, style);
+        int full = 0, partial = 0;
+        for (int32_t y = 0; y < 80; ++y)
+            for (int32_t x = 0; x < 120; ++x) {
+                uint32_t p = frame.PixelAt(x, y);
+                if (p == 0) continue;
+                EXPECT_TRUE(x >= 30 && x < 30 + 24 && y >= 20 && y < 20 + 24) << x << "," << y;
+                if (p == 0xFFFFFF) {
+                    ++full;
+                } else {
+                    EXPECT_EQ(p, (p & 0xFF) * 0x010101u);  // grey: a white blend over black
+                    ++partial;
+                }
+            }
+        EXPECT_GT(full, 30);
+        if (smooth) {
+            EXPECT_GT(partial, 20);
+        } else {
+            EXPECT_EQ(partial, 0);
+        }
+    }
 }
