@@ -52,36 +52,6 @@ const std::string& CannotOpenFormat() {
     throw FormatScriptException(CannotOpenFormat().c_str(), path.c_str());
 }
 
-// The unpacked size and the packed stream of a container read into memory. The packed
-// size is clamped to the bytes the file holds.
-struct ContainerParts {
-    uint32_t unpacked_size = 0;
-    const uint8_t* packed = nullptr;
-    size_t packed_size = 0;
-    size_t tail_offset = 0;  // where the bytes after the packed stream begin
-};
-
-bool SplitContainer(const std::vector<uint8_t>& file, ContainerParts& parts) {
-    if (file.size() < kContainerHeaderSize) return false;
-    uint32_t packed_size = 0;
-    if (!LZW::DecodeSizeDigits(file.data(), parts.unpacked_size)) return false;
-    if (!LZW::DecodeSizeDigits(file.data() + kSizeFieldDigits, packed_size)) return false;
-    size_t available = file.size() - kContainerHeaderSize;
-    parts.packed_size = std::min<size_t>(packed_size, available);
-    parts.packed = file.data() + kContainerHeaderSize;
-    parts.tail_offset = kContainerHeaderSize + parts.packed_size;
-    return true;
-}
-
-// Decodes a container body into `out`; the output never exceeds the header's unpacked
-// size, nor what the packed bytes can give.
-void DecodeContainer(const ContainerParts& parts, std::vector<uint8_t>& out) {
-    uint64_t bound = std::min<uint64_t>(parts.unpacked_size, LzssOutputBound(parts.packed_size));
-    out.resize(size_t(bound));
-    size_t n = LZW::DecodeLzss(parts.packed, parts.packed_size, out.data(), out.size());
-    out.resize(n);
-}
-
 }  // namespace
 
 LZW::LZW() = default;
@@ -162,13 +132,27 @@ bool LZW::DecodeSizeDigits(const uint8_t* digits, uint32_t& size) {
     return true;
 }
 
+bool LZW::UnpackContainer(const uint8_t* file, size_t size, std::vector<uint8_t>& body,
+                          size_t* tail_offset) {
+    body.clear();
+    if (!file || size < kContainerHeaderSize) return false;
+    uint32_t unpacked_size = 0, packed_size = 0;
+    if (!DecodeSizeDigits(file, unpacked_size)) return false;
+    if (!DecodeSizeDigits(file + kSizeFieldDigits, packed_size)) return false;
+    // The packed size is clamped to the bytes the file holds; the output never exceeds
+    // the unpacked size, nor what the packed bytes can give.
+    const size_t packed = std::min<size_t>(packed_size, size - kContainerHeaderSize);
+    const uint64_t bound = std::min<uint64_t>(unpacked_size, LzssOutputBound(packed));
+    body.resize(size_t(bound));
+    body.resize(DecodeLzss(file + kContainerHeaderSize, packed, body.data(), body.size()));
+    if (tail_offset) *tail_offset = kContainerHeaderSize + packed;
+    return true;
+}
+
 bool LZW::LoadPackedFile(ByteBuffer& target, const std::string& path) {
-    std::vector<uint8_t> file;
+    std::vector<uint8_t> file, body;
     if (!ReadWholeFile(path, file)) return false;
-    ContainerParts parts;
-    if (!SplitContainer(file, parts)) return false;
-    std::vector<uint8_t> body;
-    DecodeContainer(parts, body);
+    if (!UnpackContainer(file.data(), file.size(), body)) return false;
     target.Append(body.data(), int32_t(body.size()), 1024);
     return true;
 }
@@ -176,10 +160,13 @@ bool LZW::LoadPackedFile(ByteBuffer& target, const std::string& path) {
 bool LZW::LoadSystemFile(std::vector<std::string>& records, const std::string& path) {
     std::vector<uint8_t> file;
     if (!ReadWholeFile(path, file)) return false;
-    ContainerParts parts;
-    if (!SplitContainer(file, parts)) return false;
+    return LoadSystemFileBytes(file.data(), file.size(), records);
+}
+
+bool LZW::LoadSystemFileBytes(const uint8_t* file, size_t size, std::vector<std::string>& records) {
     std::vector<uint8_t> body;
-    DecodeContainer(parts, body);
+    size_t pos = 0;
+    if (!UnpackContainer(file, size, body, &pos)) return false;
 
     ScriptText split;
     split.SplitRecords(body.data(), body.size());
@@ -187,19 +174,18 @@ bool LZW::LoadSystemFile(std::vector<std::string>& records, const std::string& p
     for (const ScriptRecordBuffer& line : split.Lines()) records.emplace_back(line.Bytes());
 
     // Two blobs, each after its eight-digit size; whatever is missing is empty.
-    size_t pos = parts.tail_offset;
     for (ByteBuffer* blob : {&blob1_, &blob2_}) {
         blob->Free();
         blob->SetLength(0);
-        if (file.size() - pos < kSizeFieldDigits) {
-            pos = file.size();
+        if (size - pos < kSizeFieldDigits) {
+            pos = size;
             continue;
         }
-        uint32_t size = 0;
-        if (!DecodeSizeDigits(file.data() + pos, size)) return false;
+        uint32_t blob_size = 0;
+        if (!DecodeSizeDigits(file + pos, blob_size)) return false;
         pos += kSizeFieldDigits;
-        size_t n = std::min<size_t>(size, file.size() - pos);
-        blob->Append(file.data() + pos, int32_t(n), 256);
+        size_t n = std::min<size_t>(blob_size, size - pos);
+        blob->Append(file + pos, int32_t(n), 256);
         pos += n;
     }
     return true;
@@ -255,6 +241,10 @@ void LZW::ParseSystemSettings() {
     for (int32_t k = 0; k < seen_flag_count_; ++k) global_flags_[k] = 0;
 }
 
+void LZW::SetSystemRecords(const std::vector<std::string>& records) {
+    for (size_t k = 0; k < 6; ++k) records_[k] = k < records.size() ? records[k] : std::string();
+}
+
 const std::string& LZW::SystemRecord(int index) const {
     static const std::string kEmpty;
     if (index < 0 || index >= 6) return kEmpty;
@@ -275,7 +265,7 @@ void LZW::OpenArchives(const std::string& program_folder) {
     std::vector<std::string> records;
     std::string path = path_of("dSy.dat");
     if (!LoadSystemFile(records, path)) ThrowCannotOpen(folder_ + "/dSy.dat");
-    for (int k = 0; k < 6; ++k) records_[k] = size_t(k) < records.size() ? records[size_t(k)] : std::string();
+    SetSystemRecords(records);
     ParseSystemSettings();
 
     auto load_index = [&](const char* name, bool required) {
@@ -559,7 +549,8 @@ void LZW::LoadScriptTables(std::vector<ArchiveTable>& tables) {
         table.rows = std::max(table.rows, 0);
         // A table whose cells are not all present ends the list.
         if (uint64_t(table.columns) * uint64_t(table.rows) * 4 > in.Remaining()) return;
-        table.cells.resize(size_t(table.rows));
+        // A table without cells keeps its shape and no rows.
+        if (table.columns > 0) table.cells.resize(size_t(table.rows));
         for (auto& row : table.cells) {
             row.resize(size_t(table.columns));
             for (int32_t& cell : row) in.Next(cell);

@@ -88,6 +88,10 @@ public:
     // Unpacks the system file into `records` (the body's record stream) and keeps its two
     // tail blobs (missing blobs are empty). False when it cannot be opened or read.
     bool LoadSystemFile(std::vector<std::string>& records, const std::string& path);
+    // The same two readers on a container already in memory.
+    static bool UnpackContainer(const uint8_t* file, size_t size, std::vector<uint8_t>& body,
+                                size_t* tail_offset = nullptr);
+    bool LoadSystemFileBytes(const uint8_t* file, size_t size, std::vector<std::string>& records);
     // The decode buffers of ReadEntry.
     const uint8_t* OutputData() const { return output_.data(); }
     int32_t OutputSize() const { return output_size_; }
@@ -97,6 +101,8 @@ public:
     // Parses record 1 into the settings, then the screen rectangle, the copies of "T:"
     // and "C:", the picture seen flag count ("BV:") and the preset of GlobalFlags 0..BV-1.
     void ParseSystemSettings();
+    // Keeps records 0 to 5 of the system file (missing ones empty, later ones dropped).
+    void SetSystemRecords(const std::vector<std::string>& records);
     // The settings of one settings text (record 1), without side effects.
     static SystemSettings ParseSettingsText(std::string_view text);
     const SystemSettings& Settings() const { return settings_; }

@@ -279,8 +279,9 @@ TEST(LzwArchiveTest, ShortIndexRecordsKeepTheirPresentFields) {
 TEST(LzwArchiveTest, TableReaders) {
     TempDir dir;
     GameBuilder game = MinimalGame();
-    // Two tables, the second one cut short: only the first is added.
-    game.AddEntry('q', Ints({2, 2, 3, 1, 2, 3, 4, 5, 6, 4, 4, 1}));
+    // Three tables: one of 2 x 3, one without cells (0 columns, a huge row count), one cut
+    // short, which is not added.
+    game.AddEntry('q', Ints({3, 2, 3, 1, 2, 3, 4, 5, 6, 0, 2000000000, 4, 4, 1}));
     game.AddEntry('q', Ints({1, 1, 1, 99}));  // only the first entry counts
     game.AddEntry('t', Ints({3, 2, 7, 10, 11, -5, 8, 4, 1, 2}));  // last record cut
     game.AddEntry('v', Ints({2, 1, 10, 2, 20}));
@@ -295,10 +296,12 @@ TEST(LzwArchiveTest, TableReaders) {
 
     std::vector<ArchiveTable> tables;
     lzw.LoadScriptTables(tables);
-    ASSERT_EQ(tables.size(), 1u);
+    ASSERT_EQ(tables.size(), 2u);
     EXPECT_EQ(tables[0].columns, 2);
     EXPECT_EQ(tables[0].rows, 3);
     EXPECT_EQ(tables[0].cells, (std::vector<std::vector<int32_t>>{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_EQ(tables[1].rows, 2000000000);
+    EXPECT_TRUE(tables[1].cells.empty());
 
     std::vector<InitialArrayValues> arrays;
     lzw.LoadInitialArrays(arrays);

@@ -1,0 +1,118 @@
+// make-fuzz-corpus <short-name> <dir>: writes the seed inputs of one fuzz target, made
+// with the fixture builders. Each target has one seed-writing function in the table
+// below; a name without one gets an empty folder.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive/system_settings.h"
+#include "gamedata/archive_builder.h"
+#include "gamedata/container_builder.h"
+#include "gamedata/game_builder.h"
+#include "gamedata/lzss_encoder.h"
+#include "gamedata/record_stream.h"
+#include "gamedata/system_file_builder.h"
+
+namespace {
+
+using Seeds = std::vector<std::string>;
+
+std::string TextLike() {
+    std::string s;
+    for (int k = 0; s.size() < 3000; ++k) s += "line " + std::to_string(k % 17) + " of the story\n";
+    return s;
+}
+
+std::string PictureLike() {
+    std::string s;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            s.push_back(char(x < 32 ? 0x20 : 0xC0));
+            s.push_back(char(y * 10));
+            s.push_back(char((x * y) & 0xF0));
+        }
+    }
+    return s;
+}
+
+Seeds LzssSeeds() {
+    // Two capacity bytes (odd: the full bound) before each stream.
+    Seeds seeds;
+    for (const std::string& data : {TextLike(), PictureLike(), std::string(300, 'z'), std::string()}) {
+        seeds.push_back(std::string("\x00\x01", 2) + EncodeLzss(data));
+        seeds.push_back(std::string("\x00\x40", 2) + EncodeLzss(data, LzssMode::LiteralOnly));
+    }
+    return seeds;
+}
+
+Seeds ContainerSeeds() {
+    GameBuilder game;
+    game.SetBlobs("blob one", "blob two");
+    return {BuildContainer(TextLike()),
+            BuildContainer(PictureLike(), LzssMode::LiteralOnly, DigitForm::NoDigitLead),
+            std::string(16, '\xFF'), game.SystemFile()};
+}
+
+Seeds IndexSeeds() {
+    ArchiveBuilder archive;
+    for (char c : std::string("abcdefhijklmnopqtuv")) archive.Add(c, std::string(40, c), GameBuilder::IsPackedCategory(c), 0);
+    IndexRecord g;
+    g.category = 'g';
+    archive.AddRecord(g);
+    ArchiveBuilder patches;
+    patches.AddPatch('b', 0, "patch", true);
+    patches.AddPatch('j', 0, "voice", false);
+    return {archive.Index(), patches.Index(), archive.Index().substr(0, 40)};
+}
+
+Seeds SystemSettingsSeeds() {
+    std::vector<std::pair<std::string, int32_t>> keys;
+    for (const std::string_view key : kSystemSettingKeys) keys.emplace_back(std::string(key), int32_t(key.size() * 150));
+    keys[1].second = -1;
+    return {EncodeSettingsText(keys), std::string("\x01W:\x05\xFA\x07\xC9", 7)};
+}
+
+Seeds RecordSeeds() {
+    return {BuildRecordStream({ScriptLine::Raw("\x01\x00\x02\x00"), ScriptLine::Text("text", 0x5C),
+                               ScriptLine::Raw(std::string(1100, 'r'))}),
+            std::string("\x00\x00\x00\x00S", 5), Int32Bytes(100) + "short"};
+}
+
+const std::map<std::string, std::function<Seeds()>>& Table() {
+    static const std::map<std::string, std::function<Seeds()>> table = {
+        {"lzss", LzssSeeds},
+        {"container", ContainerSeeds},
+        {"index", IndexSeeds},
+        {"system_settings", SystemSettingsSeeds},
+        {"records", RecordSeeds},
+    };
+    return table;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make-fuzz-corpus <short-name> <dir>\n");
+        return 2;
+    }
+    const std::string name = argv[1];
+    const std::filesystem::path dir = argv[2];
+    std::filesystem::create_directories(dir);
+    auto it = Table().find(name);
+    if (it == Table().end()) {
+        std::fprintf(stderr, "make-fuzz-corpus: no seeds for %s\n", name.c_str());
+        return 0;
+    }
+    Seeds seeds = it->second();
+    for (size_t k = 0; k < seeds.size(); ++k) {
+        std::ofstream out(dir / ("seed-" + std::to_string(k)), std::ios::binary | std::ios::trunc);
+        out.write(seeds[k].data(), std::streamsize(seeds[k].size()));
+        if (!out) return 1;
+    }
+    return 0;
+}
