@@ -116,7 +116,7 @@ void BM_GlyphSmooth(benchmark::State& state) {
 BENCHMARK(BM_GlyphSmooth)->ArgNames({"distinct", "gradient"})->Args({64, 0})->Args({64, 1})->Args({600, 0});
 
 // The 4 x 4 smoothing alone: the 96 x 96 glyph into a 24 x 24 coverage mask, then the blend
-// (with the gradient of a coloured text).
+// of a mask with mostly partial coverage (white, and with the gradient of a coloured text).
 void BM_BuildCoverageMask(benchmark::State& state) {
     Setup s;
     Surface& glyph = s.renderer.GlyphSurface();
@@ -136,8 +136,11 @@ BENCHMARK(BM_BuildCoverageMask);
 
 void BM_BlendCoverageMask(benchmark::State& state) {
     Setup s;
+    // 0: white (no gradient); 1: a colour, gradient worked out per call; 2: prepared tables.
     const uint32_t colour = state.range(0) ? 0x0080C0FF : 0x00FFFFFF;
     BuildColourTables(colour, 0, s.tables);
+    GradientTables prepared;
+    prepared.Prepare(colour, kSize);
     GlyphMask mask;
     mask.width = kSize;
     mask.height = kSize;
@@ -145,12 +148,13 @@ void BM_BlendCoverageMask(benchmark::State& state) {
     int64_t i = 0;
     for (auto _ : state) {
         Point p = Pen(i++);
-        BlendCoverageMask(s.frame, p.x, p.y, mask, colour, 16, s.tables, StepTables::Text, true);
+        BlendCoverageMask(s.frame, p.x, p.y, mask, colour, 16, s.tables, StepTables::Text, true,
+                          state.range(0) == 2 ? &prepared : nullptr);
     }
     benchmark::DoNotOptimize(s.frame.Data());
     state.SetBytesProcessed(state.iterations() * int64_t(kSize) * kSize * 3);
 }
-BENCHMARK(BM_BlendCoverageMask)->ArgName("gradient")->Arg(0)->Arg(1);
+BENCHMARK(BM_BlendCoverageMask)->ArgName("gradient")->Arg(0)->Arg(1)->Arg(2);
 
 // The physical limit: copying one character cell's rows into the frame.
 void BM_MemcpyCell(benchmark::State& state) {

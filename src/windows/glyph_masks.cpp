@@ -52,6 +52,17 @@ private:
 
 const uint8_t kWhite[3] = {255, 255, 255};
 
+// One step of partial coverage in a gradient row: a white step, then one gradient step up
+// toward the row's channel value, or down when that would reach it.
+inline uint8_t GradientStep(uint8_t value, const uint8_t (&white)[256], float step, float target) {
+    const float moved = float(white[value]);
+    const float next = moved + step < target ? moved + step : moved - step;
+    return uint8_t(std::clamp(next, 0.0f, 255.0f));
+}
+
+int32_t GradientRows(int32_t h) { return (3 * h + 3) / 4; }  // ceil(trunc(0.75 x 4h) / 4)
+int32_t GradientCount(int32_t h) { return h * 4 / 5; }       // trunc(0.8 h)
+
 inline void Put(uint8_t* p, const uint8_t* bgr) {
     p[0] = bgr[0];
     p[1] = bgr[1];
@@ -86,7 +97,7 @@ void BlitGlyphMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, 
     if (c.col0 >= c.col1) return;
     const uint8_t bgr[3] = {ColourBlue(colour), ColourGreen(colour), ColourRed(colour)};
     const bool fade = gradient && !IsPureWhite(colour);
-    const int32_t count = h * 4 / 5;  // trunc(0.8 h)
+    const int32_t count = GradientCount(h);
     Gradient rows(colour, count);
     for (int32_t k = 0; k < h; ++k) {  // k counts rows from the bottom of the cell
         if (k > 0 && fade) rows.Next();
@@ -112,7 +123,8 @@ void BuildCoverageMask(const Surface& glyph_surface, uint32_t colour, GlyphMask&
 }
 
 void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, uint32_t colour,
-                       int32_t threshold, const ColourStepTables& tables, StepTables which, bool gradient) {
+                       int32_t threshold, const ColourStepTables& tables, StepTables which, bool gradient,
+                       const GradientTables* prepared) {
     const auto& repeated = which == StepTables::Text ? tables.text_repeated : tables.shadow_repeated;
     const uint8_t(&white)[256] = tables.white;
     const auto& white_repeated = tables.white_repeated;
@@ -141,15 +153,34 @@ void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& ma
         return;
     }
 
-    const int32_t count = h * 4 / 5;                // trunc(0.8 h)
-    const int32_t gradient_rows = (3 * h + 3) / 4;  // ceil(trunc(0.75 x 4h) / 4)
-    Gradient rows(colour, count);
+    const int32_t gradient_rows = GradientRows(h);
+    if (prepared && !prepared->Matches(colour, h)) prepared = nullptr;
+    Gradient rows(colour, GradientCount(h));
     for (int32_t k = 0; k < h; ++k) {
-        if (k > 0) rows.Next();
+        if (k > 0 && !prepared) rows.Next();
         const int32_t row = h - 1 - k;
         if (row < c.row0 || row >= c.row1) continue;
         const bool in_gradient = k < gradient_rows;
-        const uint8_t* row_colour = in_gradient ? rows.Row() : kWhite;
+        const uint8_t* row_colour = !in_gradient ? kWhite : prepared ? prepared->RowColour(k) : rows.Row();
+        if (in_gradient && prepared) {
+            const uint8_t* step[3] = {prepared->Step(k, 0), prepared->Step(k, 1), prepared->Step(k, 2)};
+            const uint8_t* m = mask.Row(k);
+            uint8_t* p = frame.ScreenRow(int32_t(int64_t(y) + row)) + (int64_t(x) + c.col0) * 3;
+            for (int32_t col = c.col0; col < c.col1; ++col, p += 3) {
+                const int32_t v = m[col];
+                if (v == 0) continue;
+                if (v >= threshold) {
+                    Put(p, row_colour);
+                    continue;
+                }
+                for (int ch = 0; ch < 3; ++ch) {
+                    uint8_t value = p[ch];
+                    for (int32_t i = 0; i < v; ++i) value = step[ch][value];
+                    p[ch] = value;
+                }
+            }
+            continue;
+        }
         const uint8_t* m = mask.Row(k);
         uint8_t* p = frame.ScreenRow(int32_t(int64_t(y) + row)) + (int64_t(x) + c.col0) * 3;
         for (int32_t col = c.col0; col < c.col1; ++col, p += 3) {
@@ -164,11 +195,7 @@ void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& ma
                 if (in_gradient) {
                     const float step = rows.Step(ch);
                     const float target = float(row_colour[ch]);
-                    for (int32_t i = 0; i < v; ++i) {
-                        const float moved = float(white[value]);
-                        const float next = moved + step < target ? moved + step : moved - step;
-                        value = uint8_t(std::clamp(next, 0.0f, 255.0f));
-                    }
+                    for (int32_t i = 0; i < v; ++i) value = GradientStep(value, white, step, target);
                 } else {
                     value = white_repeated[std::min(v, ColourStepTables::kMaxRepeat)][value];
                 }
@@ -176,6 +203,31 @@ void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& ma
             }
         }
     }
+}
+
+void GradientTables::Prepare(uint32_t colour, int32_t height) {
+    colour &= 0x00FFFFFF;
+    if (height_ >= 0 && height == height_ && colour == colour_) return;
+    if (height < 0 || height > kMaxHeight) {
+        height_ = -1;
+        return;
+    }
+    uint8_t white[256];
+    for (uint32_t i = 0; i < 256; ++i) white[i] = ColourStep(uint8_t(i), 255);
+    const int32_t rows = GradientRows(height);
+    colours_.resize(size_t(rows) * 3);
+    steps_.resize(size_t(rows) * 3 * 256);
+    Gradient g(colour, GradientCount(height));
+    for (int32_t k = 0; k < rows; ++k) {
+        if (k > 0) g.Next();
+        for (int ch = 0; ch < 3; ++ch) {
+            colours_[size_t(k) * 3 + size_t(ch)] = g.Row()[ch];
+            uint8_t* table = &steps_[(size_t(k) * 3 + size_t(ch)) * 256];
+            for (uint32_t i = 0; i < 256; ++i) table[i] = GradientStep(uint8_t(i), white, g.Step(ch), float(g.Row()[ch]));
+        }
+    }
+    colour_ = colour;
+    height_ = height;
 }
 
 void DarkenCell(Surface& frame, const Rect& cell) {

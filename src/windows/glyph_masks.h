@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/surface.h"
@@ -32,8 +33,34 @@ void BuildCoverageMask(const Surface& glyph_surface, uint32_t colour, GlyphMask&
 // the shadow colour), 0 leaves the pixel. With the gradient (and a colour that is not pure white) the lower rows take the
 // whitening row colours and partial coverage moves through the white table, the upper rows
 // are white.
+class GradientTables;
 void BlendCoverageMask(Surface& frame, int32_t x, int32_t y, const GlyphMask& mask, uint32_t colour,
-                       int32_t threshold, const ColourStepTables& tables, StepTables which, bool gradient);
+                       int32_t threshold, const ColourStepTables& tables, StepTables which, bool gradient,
+                       const GradientTables* prepared = nullptr);
+
+// The gradient of one colour and cell height, worked out once for every glyph drawn with
+// them: per gradient row its colour and, per channel, where one step of partial coverage
+// takes each value. BlendCoverageMask uses it when it matches its colour and height and
+// gives the same pixels as without it.
+class GradientTables {
+public:
+    // Builds the tables unless they are already those of `colour` and `height`. Heights above
+    // kMaxHeight are left to the direct computation.
+    void Prepare(uint32_t colour, int32_t height);
+    bool Matches(uint32_t colour, int32_t height) const {
+        return height_ >= 0 && height == height_ && (colour & 0x00FFFFFF) == colour_;
+    }
+    const uint8_t* RowColour(int32_t k) const { return &colours_[size_t(k) * 3]; }
+    const uint8_t* Step(int32_t k, int channel) const { return &steps_[(size_t(k) * 3 + size_t(channel)) * 256]; }
+
+    static constexpr int32_t kMaxHeight = 512;
+
+private:
+    uint32_t colour_ = 0;
+    int32_t height_ = -1;
+    std::vector<uint8_t> colours_;
+    std::vector<uint8_t> steps_;
+};
 
 // Halves every byte of the rectangle (screen coordinates).
 void DarkenCell(Surface& frame, const Rect& cell);

@@ -128,5 +128,7 @@ void GlyphRenderer::RenderGlyphSmooth(Surface& frame, Point cell, uint8_t b0, ui
         mask = entry;
     }
     const bool highlight = style.outline && (colour & 0x00FFFFFF) == (style.highlight_colour & 0x00FFFFFF);
-    BlendCoverageMask(frame, cell.x, cell.y, *mask, colour, highlight ? 8 : 16, tables, StepTables::Text, true);
+    if (!IsPureWhite(colour)) gradient_.Prepare(colour, h);
+    BlendCoverageMask(frame, cell.x, cell.y, *mask, colour, highlight ? 8 : 16, tables, StepTables::Text, true,
+                      &gradient_);
 }

@@ -12,6 +12,7 @@
 #include "platform/geometry.h"
 #include "platform/surface.h"
 #include "windows/glyph_cache.h"
+#include "windows/glyph_masks.h"
 #include "windows/glyph_tables.h"
 
 // The seven fonts of the message window: plain and 4x-height per character class, ruby.
@@ -63,4 +64,5 @@ public:
 private:
     Surface surface_;
     GlyphCache caches_[6];
+    GradientTables gradient_;
 };

@@ -187,3 +187,30 @@ TEST(GlyphMaskTest, DarkenHalvesEveryByteOfTheCellOnly) {
     EXPECT_EQ(frame.PixelAt(3, 2), 0xFF8001u);
     EXPECT_EQ(frame.PixelAt(1, 0), 0xFF8001u);
 }
+
+TEST(GlyphMaskTest, PreparedGradientGivesTheSamePixelsAsTheDirectOne) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    ColourStepTables t;
+    GradientTables prepared;
+    for (int32_t h : {1, 2, 3, 5, 6, 8, 24, 31}) {
+        for (int round = 0; round < 4; ++round) {
+            const uint32_t colour = next() & 0x00FFFFFF;
+            BuildColourTables(colour, 0, t);
+            GlyphMask m = MakeMask(h + 1, h, 0);
+            for (uint8_t& v : m.mask) v = uint8_t(next() % 17);
+            Surface direct(h + 3, h + 2), tabled(h + 3, h + 2);
+            for (size_t i = 0; i < direct.ByteSize(); ++i) direct.Data()[i] = tabled.Data()[i] = uint8_t(next());
+            const int32_t threshold = round % 2 ? 8 : 16;
+            prepared.Prepare(round == 3 ? colour ^ 1 : colour, h);  // the last round: tables of another colour
+            BlendCoverageMask(direct, 1, 1, m, colour, threshold, t, StepTables::Text, true);
+            BlendCoverageMask(tabled, 1, 1, m, colour, threshold, t, StepTables::Text, true, &prepared);
+            ASSERT_EQ(std::vector<uint8_t>(direct.Data(), direct.Data() + direct.ByteSize()),
+                      std::vector<uint8_t>(tabled.Data(), tabled.Data() + tabled.ByteSize()))
+                << "h " << h << " colour " << std::hex << colour;
+        }
+    }
+}
