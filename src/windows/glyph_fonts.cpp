@@ -37,7 +37,8 @@ int32_t ClampHeight(int64_t h) { return int32_t(std::clamp<int64_t>(h, INT32_MIN
 }  // namespace
 
 int32_t CreateGlyphFonts(Fonts& fonts, const std::vector<LogFontA>& list, const int32_t (&choices)[3],
-                         int32_t text_size, GlyphFontSet& set) {
+                         int32_t text_size, GlyphFontSet& set, bool* class0_created) {
+    if (class0_created) *class0_created = false;
     if (list.empty()) return 0;
     auto entry = [&](int32_t choice) -> const LogFontA& {
         return choice >= 0 && size_t(choice) < list.size() ? list[size_t(choice)] : list.front();
@@ -47,6 +48,7 @@ int32_t CreateGlyphFonts(Fonts& fonts, const std::vector<LogFontA>& list, const 
         std::unique_ptr<FontFace> plain = fonts.CreateFace(face, text_size);
         if (!plain) return 0;
         set.plain[cls] = std::move(plain);
+        if (cls == 0 && class0_created) *class0_created = true;
         if (auto large = fonts.CreateFace(face, ClampHeight(Scaled(text_size, 4)))) set.large[cls] = std::move(large);
     }
     std::unique_ptr<FontFace> ruby = fonts.CreateFace(entry(choices[0]).FaceName(), text_size / 3);

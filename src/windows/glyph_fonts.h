@@ -46,5 +46,7 @@ void EnumTextFonts(Fonts& fonts, int32_t text_size, std::vector<LogFontA>& list,
 // then the ruby font (the class-0 entry at text size / 3). A font replaces the old one only
 // once it exists; on the first failure the later fonts keep their old ones and the result is
 // 0 (the caller shows the font message), else 1. An empty list fails at once.
+// `class0_created` tells whether the class-0 font was replaced (the cell size then follows
+// the text size, even when a later font fails).
 int32_t CreateGlyphFonts(Fonts& fonts, const std::vector<LogFontA>& list, const int32_t (&choices)[3],
-                         int32_t text_size, GlyphFontSet& set);
+                         int32_t text_size, GlyphFontSet& set, bool* class0_created = nullptr);

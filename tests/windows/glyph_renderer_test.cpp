@@ -101,8 +101,38 @@ TEST_F(GlyphRendererTest, FontListAndFontSet) {
     // No faces at all: creation fails and the old fonts stay.
     HeadlessFonts none{std::vector<std::string>{}};
     FontFace* before = other.plain[0].get();
-    EXPECT_EQ(CreateGlyphFonts(none, {}, {0, 0, 0}, 20, other), 0);
+    bool class0 = true;
+    EXPECT_EQ(CreateGlyphFonts(none, {}, {0, 0, 0}, 20, other, &class0), 0);
     EXPECT_EQ(other.plain[0].get(), before);
+    EXPECT_FALSE(class0);
+}
+
+TEST_F(GlyphRendererTest, AFailingFontKeepsTheLaterOldFontsAndTheEarlierNewOnes) {
+    // Faces fail from the n-th creation on.
+    class FailingFonts : public Fonts {
+    public:
+        FailingFonts(Fonts& inner, int ok) : inner_(inner), ok_(ok) {}
+        std::vector<std::string> JapaneseFaces() override { return inner_.JapaneseFaces(); }
+        std::unique_ptr<FontFace> CreateFace(const std::string& name, int32_t height) override {
+            return ok_-- > 0 ? inner_.CreateFace(name, height) : nullptr;
+        }
+
+    private:
+        Fonts& inner_;
+        int ok_;
+    };
+    FontFace* old_plain[3] = {set_.plain[0].get(), set_.plain[1].get(), set_.plain[2].get()};
+    FontFace* old_ruby = set_.ruby.get();
+    FailingFonts failing(fonts_, 2);  // class 0 plain and 4x succeed, class 1 fails
+    bool class0 = false;
+    EXPECT_EQ(CreateGlyphFonts(failing, list_, {0, 0, 0}, 16, set_, &class0), 0);
+    EXPECT_TRUE(class0);
+    EXPECT_NE(set_.plain[0].get(), old_plain[0]);
+    EXPECT_EQ(set_.plain[0]->CellHeight(), 16);
+    EXPECT_EQ(set_.large[0]->CellHeight(), 64);
+    EXPECT_EQ(set_.plain[1].get(), old_plain[1]);
+    EXPECT_EQ(set_.plain[2].get(), old_plain[2]);
+    EXPECT_EQ(set_.ruby.get(), old_ruby);
 }
 
 TEST_F(GlyphRendererTest, PlainMainGlyphIsTheCharacterOverstruckNTimesInItsClassFont) {
