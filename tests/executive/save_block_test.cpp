@@ -159,6 +159,28 @@ TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {
     EXPECT_EQ(b->value_registers[0], 123);
 }
 
+TEST_F(SaveBlock, EveryPrefixOfABlockLoadsSafely) {
+    CallFrame f;
+    f.script = 3;
+    f.line = 4;
+    f.call_locals = {{1, 2}, {2, 3}};
+    ex.call_stack.push_back(f);
+    ex.call_stack.push_back(f);
+    ex.variable_arrays[2] = {{1, 1}, {2, 2}};
+    ex.value_registers[9] = 9;
+    ex.button_set_wait = 1;
+    ex.current_line.SetText("current");
+    const std::string block = Block(ex);
+    for (size_t n = 0; n <= block.size(); ++n) {
+        auto r = Fresh();
+        r->value_registers[9] = -1;
+        Load(*r, block.substr(0, n));
+        // The last field arrives only with the whole block.
+        EXPECT_EQ(r->value_registers[9], n == block.size() ? 9 : -1) << n;
+        EXPECT_LE(r->call_stack.size(), 2u);
+    }
+}
+
 TEST_F(SaveBlock, TimeStampWithoutAWallClock) {
     Platform p = MakePlatform();
     p.wall_clock = nullptr;

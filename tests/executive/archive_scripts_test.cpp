@@ -1,0 +1,59 @@
+// The executive on a game folder written by the game builder: scripts, tables and initial
+// arrays come from the archive manager.
+#include "executive_fixture.h"
+#include "gamedata/game_builder.h"
+#include "gamedata/temp_dir.h"
+
+namespace {
+
+std::string Ints(std::initializer_list<int32_t> values) {
+    std::string out;
+    for (int32_t v : values) AppendInt32(out, v);
+    return out;
+}
+
+TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
+    TempDir dir;
+    GameBuilder game;
+    game.SetKey("NV", 30);
+    game.SetKey("GV", 10);
+    game.SetKey("AV", 2);
+    ScriptAssembler as(30, 10);
+    game.AddScriptBytes(0, as.AssembleStream(
+                               "CallScript 7\n"
+                               "ReadTableCell 0 1 0 $g2\n"
+                               "ArrayGet 2 1 $g3\n"
+                               "Let $g9 1\n"));
+    game.AddScriptBytes(7, as.AssembleStream("Let $g1 70\nReturn\n"));
+    // One table of 2 x 1 cells; array 2 starts with elements 0 and 1.
+    game.AddEntry('q', Ints({1, 2, 1, 5, 6}));
+    game.AddEntry('t', Ints({1, 2, 2, 40, 41}));
+    game.Write(dir.Path());
+
+    HeadlessClock clock{1000};
+    HeadlessWallClock wall;
+    HeadlessWindow window{clock};
+    Platform p;
+    p.clock = &clock;
+    p.wall_clock = &wall;
+    p.window = &window;
+    p.events = &window;
+    MainExecutive ex(p);
+    ex.program_folder = dir.Path();
+    ex.Initialize();
+    ASSERT_EQ(ex.startup_done, 1) << (window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text);
+    ex.InitializeVariables(ex.Archive().Settings());
+    MessageRecord message;
+    for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
+        ex.frame_time = 16;
+        ex.Tick(&message);
+    }
+    EXPECT_TRUE(window.MessageBoxes().empty());
+    EXPECT_EQ(ex.GetVariable(1), 70);
+    EXPECT_EQ(ex.GetVariable(2), 6);
+    EXPECT_EQ(ex.GetVariable(3), 41);
+    EXPECT_EQ(ex.GetVariable(9), 1);
+    EXPECT_TRUE(ex.call_stack.empty());
+}
+
+}  // namespace
