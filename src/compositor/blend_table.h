@@ -3,7 +3,8 @@
 //
 // The same value is (d x (256 - a) + v x a) >> 8: the sum is never negative and never
 // above 255 x 256, so it fits in 16 unsigned bits, which is the form the vector kernels
-// use. The test of this folder checks both forms for every d, v and a.
+// use; and d + ((2 (v - d) x 128 a) >> 16), the high half of a signed 16-bit product.
+// The tests of this folder check the three forms for every d, v and a.
 #pragma once
 
 #include <cstdint>
@@ -26,4 +27,11 @@ private:
 // The multiply-shift form of BlendTable::Mix, for d, v and a in 0..255.
 inline uint8_t MixChannel(uint32_t d, uint32_t v, uint32_t a) {
     return uint8_t((d * (256 - a) + v * a) >> 8);
+}
+
+// The high-half form: what a signed 16 x 16 -> high 16 multiply of 2 (v - d) by 128 a
+// gives, added to d.
+inline uint8_t MixChannelHighHalf(int32_t d, int32_t v, int32_t a) {
+    const int32_t product = (2 * (v - d)) * (128 * a);  // fits in 32 bits
+    return uint8_t(d + (product >> 16));
 }

@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "compositor/blit_kernels_generic.h"
 
 #define ORVELLA_AVX2 __attribute__((target("avx2")))
@@ -36,11 +38,12 @@ ORVELLA_AVX2 inline __m256i MultiplyBytes(__m256i s, __m256i d) {
     return _mm256_packus_epi16(lo, hi);
 }
 
-ORVELLA_AVX2 inline __m256i MixBytesConst(__m256i d, __m256i v, __m256i a16, __m256i na16) {
-    const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(Lo16(d), na16), _mm256_mullo_epi16(Lo16(v), a16)), 8);
-    const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(Hi16(d), na16), _mm256_mullo_epi16(Hi16(v), a16)), 8);
+// d + ((v - d) x A) / 256 rounded down, as d + mulhi(2 (v - d), 128 A): the high half of
+// the 16-bit product is exactly the arithmetic shift by 8 of (v - d) x A.
+ORVELLA_AVX2 inline __m256i MixBytesConst(__m256i d, __m256i v, __m256i a7) {
+    const __m256i dlo = Lo16(d), dhi = Hi16(d);
+    const __m256i lo = _mm256_add_epi16(dlo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(Lo16(v), dlo), 1), a7));
+    const __m256i hi = _mm256_add_epi16(dhi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(Hi16(v), dhi), 1), a7));
     return _mm256_packus_epi16(lo, hi);
 }
 
@@ -72,18 +75,20 @@ ORVELLA_AVX2 void OpaqueStreamRow(const BlitRow& r) {
 template <class Op, class G>
 ORVELLA_AVX2 void FadeStreamRow(const BlitRow& r) {
     const int32_t n = r.pixels * 3;
-    const __m256i a16 = _mm256_set1_epi16(int16_t(r.level));
-    const __m256i na16 = _mm256_set1_epi16(int16_t(256 - r.level));
+    const __m256i a7 = _mm256_set1_epi16(int16_t(r.level << 7));
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i s = Load32(r.src + i), d = Load32(r.dst + i);
-        Store32(r.dst + i, MixBytesConst(d, Op::Vec(s, d), a16, na16));
+        Store32(r.dst + i, MixBytesConst(d, Op::Vec(s, d), a7));
     }
     const uint32_t A = uint32_t(r.level);
     for (; i < n; ++i) r.dst[i] = MixChannel(r.dst[i], G::Value(r.src[i], r.dst[i]), A);
 }
 
 // ---- 16-pixel blocks (three 16-byte vectors) ----
+//
+// Channel arithmetic on a 16-byte vector widens it to sixteen 16-bit lanes of one
+// 256-bit vector and narrows the result back.
 
 ORVELLA_AVX2 inline __m128i Load16(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -91,8 +96,10 @@ ORVELLA_AVX2 inline __m128i Load16(const uint8_t* p) {
 ORVELLA_AVX2 inline void Store16(uint8_t* p, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
-ORVELLA_AVX2 inline __m128i L16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
-ORVELLA_AVX2 inline __m128i H16(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
+ORVELLA_AVX2 inline __m256i Wide(__m128i v) { return _mm256_cvtepu8_epi16(v); }
+ORVELLA_AVX2 inline __m128i Narrow(__m256i v) {
+    return _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+}
 
 // Pixel index of byte j of vector k: (16k + j) / 3.
 ORVELLA_AVX2 inline __m128i PixelOfByte(int k) {
@@ -103,15 +110,22 @@ ORVELLA_AVX2 inline __m128i PixelOfByte(int k) {
     }
 }
 
-// The third alpha byte of each pixel, for every channel of it: loaded from offset
-// 2, 17 and 32 of the block so that the wanted bytes are 3 apart from index 0.
-constexpr int kThirdAlphaOffset[3] = {2, 17, 32};
-ORVELLA_AVX2 inline __m128i ThirdAlphaShuffle(int k) {
+// Alpha byte c (0, 1, 2) of each pixel, for every channel of the pixel. The block's
+// alpha bytes are loaded from an offset chosen so that the wanted bytes lie at 0, 3, 6
+// ... of the loaded vector and inside the block's 48 bytes.
+ORVELLA_AVX2 inline int AlphaLoadOffset(int k, int c) {
+    static constexpr int kOffset[3][3] = {{0, 1, 2}, {15, 16, 17}, {30, 31, 32}};
+    return kOffset[k][c];
+}
+ORVELLA_AVX2 inline __m128i AlphaShuffle(int k) {
     switch (k) {
         case 0: return _mm_setr_epi8(0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15);
         case 1: return _mm_setr_epi8(0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15);
         default: return _mm_setr_epi8(0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15);
     }
+}
+ORVELLA_AVX2 inline __m128i PixelAlpha(const uint8_t* block_alpha, int k, int c) {
+    return _mm_shuffle_epi8(Load16(block_alpha + AlphaLoadOffset(k, c)), AlphaShuffle(k));
 }
 
 // 0xFF where the mask byte is non-zero.
@@ -119,53 +133,70 @@ ORVELLA_AVX2 inline __m128i NonZero(__m128i m) {
     return _mm_xor_si128(_mm_cmpeq_epi8(m, _mm_setzero_si128()), _mm_set1_epi8(char(0xFF)));
 }
 
-// (d x (256 - a) + v x a) >> 8 per byte, a per byte.
+// d + ((v - d) x a) / 256 rounded down, per byte, a per byte.
 ORVELLA_AVX2 inline __m128i MixBytes(__m128i d, __m128i v, __m128i a) {
-    const __m128i k256 = _mm_set1_epi16(256);
-    const __m128i alo = L16(a), ahi = H16(a);
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(L16(d), _mm_sub_epi16(k256, alo)),
-                                                    _mm_mullo_epi16(L16(v), alo)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(H16(d), _mm_sub_epi16(k256, ahi)),
-                                                    _mm_mullo_epi16(H16(v), ahi)), 8);
-    return _mm_packus_epi16(lo, hi);
+    const __m256i wd = Wide(d);
+    const __m256i diff2 = _mm256_slli_epi16(_mm256_sub_epi16(Wide(v), wd), 1);
+    return Narrow(_mm256_add_epi16(wd, _mm256_mulhi_epi16(diff2, _mm256_slli_epi16(Wide(a), 7))));
 }
 
-ORVELLA_AVX2 inline __m128i MixBytesConst16(__m128i d, __m128i v, __m128i a16, __m128i na16) {
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(L16(d), na16), _mm_mullo_epi16(L16(v), a16)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(H16(d), na16), _mm_mullo_epi16(H16(v), a16)), 8);
-    return _mm_packus_epi16(lo, hi);
+// The same with one alpha A, given as 128 A in every lane.
+ORVELLA_AVX2 inline __m128i MixBytesConst16(__m128i d, __m128i v, __m256i a7) {
+    const __m256i wd = Wide(d);
+    const __m256i diff2 = _mm256_slli_epi16(_mm256_sub_epi16(Wide(v), wd), 1);
+    return Narrow(_mm256_add_epi16(wd, _mm256_mulhi_epi16(diff2, a7)));
 }
 
 struct Copy16 {
+    static constexpr bool kIsCopy = true;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i) { return s; }
 };
 struct Screen16 {
+    static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
         const __m128i ff = _mm_set1_epi8(char(0xFF));
-        const __m128i ns = _mm_xor_si128(s, ff), nd = _mm_xor_si128(d, ff);
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(L16(ns), L16(nd)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(H16(ns), H16(nd)), 8);
-        return _mm_xor_si128(_mm_packus_epi16(lo, hi), ff);
+        const __m256i p = _mm256_mullo_epi16(Wide(_mm_xor_si128(s, ff)), Wide(_mm_xor_si128(d, ff)));
+        return _mm_xor_si128(Narrow(_mm256_srli_epi16(p, 8)), ff);
     }
 };
 struct Multiply16 {
+    static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(L16(s), L16(d)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(H16(s), H16(d)), 8);
-        return _mm_packus_epi16(lo, hi);
+        return Narrow(_mm256_srli_epi16(_mm256_mullo_epi16(Wide(s), Wide(d)), 8));
     }
 };
+
+// The pixels after the first `done` (planes a kernel does not use may be null).
+inline BlitRow TailOf(const BlitRow& r, int32_t done) {
+    BlitRow t = r;
+    t.dst += 3 * done;
+    t.src += 3 * done;
+    if (t.alpha) t.alpha += 3 * done;
+    if (t.draw_mask) t.draw_mask += done;
+    if (t.blend_mask) t.blend_mask += done;
+    t.pixels -= done;
+    return t;
+}
+
+ORVELLA_AVX2 inline void Copy48(uint8_t* d, const uint8_t* s) {
+    Store16(d, Load16(s));
+    Store16(d + 16, Load16(s + 16));
+    Store16(d + 32, Load16(s + 32));
+}
 
 // Keyed rows: d = draw ? Op(s, d) : d, by block.
 template <class Op>
 ORVELLA_AVX2 void KeyedBlocks(const BlitRow& r, int32_t blocks) {
     for (int32_t b = 0; b < blocks; ++b) {
-        const __m128i m = Load16(r.draw_mask + 16 * b);
-        const __m128i nz = NonZero(m);
+        const __m128i nz = NonZero(Load16(r.draw_mask + 16 * b));
         const int set = _mm_movemask_epi8(nz);
         if (set == 0) continue;
         uint8_t* d = r.dst + 48 * b;
         const uint8_t* s = r.src + 48 * b;
+        if (Op::kIsCopy && set == 0xFFFF) {
+            Copy48(d, s);
+            continue;
+        }
         for (int k = 0; k < 3; ++k) {
             const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
             const __m128i v = Op::Vec(sv, dv);
@@ -178,19 +209,20 @@ template <class Op, class F>
 ORVELLA_AVX2 void KeyedRowAvx2(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
     KeyedBlocks<Op>(r, blocks);
-    BlitRow tail = r;
-    const int32_t done = blocks * 16;
-    tail.dst += 3 * done;
-    tail.src += 3 * done;
-    tail.draw_mask += done;
-    tail.pixels -= done;
-    KeyedRow<F>(tail);
+    KeyedRow<F>(TailOf(r, blocks * 16));
 }
 
-// Masked rows of the picture family: blend ? mix(d, Op(s, d), alpha) : draw ? Op(s, d) : d,
-// with the third alpha byte for every channel (blend mode 0) or each channel's own.
-template <class Op, bool kThirdAlpha>
+// How a blend pixel of a masked picture row takes its alpha.
+enum class MaskedAlpha {
+    kThird,     // the third alpha byte for all channels (blend mode 0)
+    kOwn,       // each channel its own byte (blend modes 1 to 3)
+    kLevel,     // three equal bytes: their own; else a2 - level when above 0, else untouched
+};
+
+// Masked rows of the picture family: blend ? mix(d, Op(s, d), alpha) : draw ? Op(s, d) : d.
+template <class Op, MaskedAlpha kAlpha>
 ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
+    const __m128i level = _mm_set1_epi8(char(uint8_t(std::min(std::max(r.level, 0), 255))));
     for (int32_t b = 0; b < blocks; ++b) {
         const __m128i dnz = NonZero(Load16(r.draw_mask + 16 * b));
         const __m128i bnz = NonZero(Load16(r.blend_mask + 16 * b));
@@ -198,14 +230,27 @@ ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
         if ((dset | bset) == 0) continue;
         uint8_t* d = r.dst + 48 * b;
         const uint8_t* s = r.src + 48 * b;
+        if (Op::kIsCopy && bset == 0 && dset == 0xFFFF) {
+            Copy48(d, s);
+            continue;
+        }
         const uint8_t* a = r.alpha + 48 * b;
         for (int k = 0; k < 3; ++k) {
             const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
             const __m128i v = Op::Vec(sv, dv);
             __m128i out = _mm_blendv_epi8(dv, v, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
             if (bset) {
-                const __m128i av = kThirdAlpha ? _mm_shuffle_epi8(Load16(a + kThirdAlphaOffset[k]), ThirdAlphaShuffle(k))
-                                               : Load16(a + 16 * k);
+                __m128i av;
+                if (kAlpha == MaskedAlpha::kThird) {
+                    av = PixelAlpha(a, k, 2);
+                } else if (kAlpha == MaskedAlpha::kOwn) {
+                    av = Load16(a + 16 * k);
+                } else {
+                    const __m128i a0 = PixelAlpha(a, k, 0), a1 = PixelAlpha(a, k, 1), a2 = PixelAlpha(a, k, 2);
+                    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi8(a0, a1), _mm_cmpeq_epi8(a1, a2));
+                    // a2 - level, 0 when not above 0: mixing by 0 leaves the byte alone.
+                    av = _mm_blendv_epi8(_mm_subs_epu8(a2, level), Load16(a + 16 * k), equal);
+                }
                 out = _mm_blendv_epi8(out, MixBytes(dv, v, av), _mm_shuffle_epi8(bnz, PixelOfByte(k)));
             }
             Store16(d + 16 * k, out);
@@ -213,38 +258,29 @@ ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
     }
 }
 
-template <class M>
-void MaskedTailCopy(const BlitRow& r) { MaskedCopyRow<M>(r); }
-
-inline BlitRow TailOf(const BlitRow& r, int32_t done) {
-    BlitRow t = r;
-    t.dst += 3 * done;
-    t.src += 3 * done;
-    t.alpha += 3 * done;
-    t.draw_mask += done;
-    t.blend_mask += done;
-    t.pixels -= done;
-    return t;
-}
-
 ORVELLA_AVX2 void MaskedCopyRowAvx2(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
-    MaskedBlocks<Copy16, true>(r, blocks);
+    MaskedBlocks<Copy16, MaskedAlpha::kThird>(r, blocks);
     MaskedCopyRow<ShiftMix>(TailOf(r, blocks * 16));
+}
+
+ORVELLA_AVX2 void MaskedLevelRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    MaskedBlocks<Copy16, MaskedAlpha::kLevel>(r, blocks);
+    MaskedLevelRow<ShiftMix>(TailOf(r, blocks * 16));
 }
 
 template <class Op, class F>
 ORVELLA_AVX2 void MaskedRowAvx2(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
-    MaskedBlocks<Op, false>(r, blocks);
+    MaskedBlocks<Op, MaskedAlpha::kOwn>(r, blocks);
     MaskedRow<ShiftMix, F>(TailOf(r, blocks * 16));
 }
 
 // Fade rows by mask: draw pixels mix(d, g(s, d), A); blend pixels through both alphas.
-template <class Op, bool kMasked, bool kCopy>
+template <class Op, bool kMasked>
 ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
-    const __m128i a16 = _mm_set1_epi16(int16_t(r.level));
-    const __m128i na16 = _mm_set1_epi16(int16_t(256 - r.level));
+    const __m256i a7 = _mm256_set1_epi16(int16_t(r.level << 7));
     for (int32_t b = 0; b < blocks; ++b) {
         const __m128i dnz = NonZero(Load16(r.draw_mask + 16 * b));
         const __m128i bnz = kMasked ? NonZero(Load16(r.blend_mask + 16 * b)) : _mm_setzero_si128();
@@ -254,12 +290,12 @@ ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
         const uint8_t* s = r.src + 48 * b;
         for (int k = 0; k < 3; ++k) {
             const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
-            const __m128i faded = MixBytesConst16(dv, Op::Vec(sv, dv), a16, na16);
+            const __m128i faded = MixBytesConst16(dv, Op::Vec(sv, dv), a7);
             __m128i out = _mm_blendv_epi8(dv, faded, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
             if (bset) {
                 const __m128i av = Load16(r.alpha + 48 * b + 16 * k);
-                const __m128i blended = kCopy ? MixBytesConst16(dv, MixBytes(dv, sv, av), a16, na16)
-                                              : MixBytes(dv, faded, av);
+                const __m128i blended = Op::kIsCopy ? MixBytesConst16(dv, MixBytes(dv, sv, av), a7)
+                                                    : MixBytes(dv, faded, av);
                 out = _mm_blendv_epi8(out, blended, _mm_shuffle_epi8(bnz, PixelOfByte(k)));
             }
             Store16(d + 16 * k, out);
@@ -270,15 +306,15 @@ ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
 template <class Op, class G>
 ORVELLA_AVX2 void FadeKeyedRowAvx2(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
-    FadeMaskBlocks<Op, false, false>(r, blocks);
+    FadeMaskBlocks<Op, false>(r, blocks);
     FadeKeyedRow<ShiftMix, G>(TailOf(r, blocks * 16));
 }
 
-template <class Op, class G, bool kCopy>
+template <class Op, class G>
 ORVELLA_AVX2 void FadeMaskedRowAvx2(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
-    FadeMaskBlocks<Op, true, kCopy>(r, blocks);
-    FadeMaskedRow<ShiftMix, G, kCopy>(TailOf(r, blocks * 16));
+    FadeMaskBlocks<Op, true>(r, blocks);
+    FadeMaskedRow<ShiftMix, G, Op::kIsCopy>(TailOf(r, blocks * 16));
 }
 
 struct Copy32Fn {
@@ -294,6 +330,7 @@ BlitKernels Make() {
     k.keyed[2] = KeyedRowAvx2<Screen16, PictureFn<2>>;
     k.keyed[3] = KeyedRowAvx2<Multiply16, PictureFn<3>>;
     k.masked[0] = MaskedCopyRowAvx2;
+    k.masked_level = MaskedLevelRowAvx2;
     k.masked[2] = MaskedRowAvx2<Screen16, PictureFn<2>>;
     k.masked[3] = MaskedRowAvx2<Multiply16, PictureFn<3>>;
     k.fade[0] = FadeStreamRow<Copy32, Copy32Fn>;
@@ -302,9 +339,9 @@ BlitKernels Make() {
     k.fade_keyed[0] = FadeKeyedRowAvx2<Copy16, Copy32Fn>;
     k.fade_keyed[1] = FadeKeyedRowAvx2<Screen16, FadeFn<1>>;
     k.fade_keyed[2] = FadeKeyedRowAvx2<Multiply16, FadeFn<2>>;
-    k.fade_masked[0] = FadeMaskedRowAvx2<Copy16, Copy32Fn, true>;
-    k.fade_masked[1] = FadeMaskedRowAvx2<Screen16, FadeFn<1>, false>;
-    k.fade_masked[2] = FadeMaskedRowAvx2<Multiply16, FadeFn<2>, false>;
+    k.fade_masked[0] = FadeMaskedRowAvx2<Copy16, Copy32Fn>;
+    k.fade_masked[1] = FadeMaskedRowAvx2<Screen16, FadeFn<1>>;
+    k.fade_masked[2] = FadeMaskedRowAvx2<Multiply16, FadeFn<2>>;
     return k;
 }
 

@@ -5,15 +5,20 @@
 #include "compositor/blend_table.h"
 #include "compositor/value_tables.h"
 
-// The table form d + (T[v - d + 256][a] >> 8) and the multiply-shift form
-// (d (256 - a) + v a) >> 8 agree for every d, v and a, so kernels may use either.
+// The table form d + (T[v - d + 256][a] >> 8), the multiply-shift form
+// (d (256 - a) + v a) >> 8 and the high-half form d + (2 (v - d) 128 a >> 16) agree for
+// every d, v and a, so kernels may use any of them.
 TEST(BlendMath, TableAndMultiplyShiftAgreeForEveryInput) {
     const BlendTable& t = BlendTable::Shared();
     int64_t mismatches = 0;
     for (uint32_t d = 0; d < 256; ++d)
         for (uint32_t v = 0; v < 256; ++v)
             for (uint32_t a = 0; a < 256; ++a)
-                mismatches += t.Mix(int32_t(d), int32_t(v), int32_t(a)) != MixChannel(d, v, a);
+            {
+                const int32_t want = t.Mix(int32_t(d), int32_t(v), int32_t(a));
+                mismatches += want != MixChannel(d, v, a);
+                mismatches += want != MixChannelHighHalf(int32_t(d), int32_t(v), int32_t(a));
+            }
     EXPECT_EQ(mismatches, 0);
     // The table is (i - 256) x a.
     EXPECT_EQ(t.Entry(0, 255), -256 * 255);
