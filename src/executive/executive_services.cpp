@@ -52,10 +52,23 @@ void MainExecutive::PollSound() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
 
-// Archive and pictures.
-void MainExecutive::ReleaseAllPictures() {}
-std::vector<MainExecutive::SavedPicture> MainExecutive::LoadedPictures() { return {}; }
-void MainExecutive::RestorePicture(const SavedPicture&) {}
+// Pictures of the archive manager's cache.
+void MainExecutive::ReleaseAllPictures() { lzw_.Pictures().ReleaseAll(); }
+
+std::vector<MainExecutive::SavedPicture> MainExecutive::LoadedPictures() {
+    std::vector<SavedPicture> loaded;
+    for (const auto& [number, picture] : lzw_.Pictures().Entries()) {
+        if (!picture || picture->number == CPicture::kNoPicture) continue;
+        loaded.push_back({number, picture->x, picture->y, picture->ref_count});
+    }
+    return loaded;
+}
+
+void MainExecutive::RestorePicture(const SavedPicture& saved) {
+    lzw_.LoadPicture(saved.number, saved.x, saved.y);
+    if (PicturePtr picture = lzw_.Pictures().GetCachedPicture(saved.number))
+        picture->ref_count = saved.references;
+}
 
 // Region groups and button sets.
 void MainExecutive::ResetStagingRegionGroup() {}

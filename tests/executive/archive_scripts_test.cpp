@@ -2,6 +2,7 @@
 // arrays come from the archive manager.
 #include "executive_fixture.h"
 #include "gamedata/game_builder.h"
+#include "gamedata/picture_builder.h"
 #include "gamedata/temp_dir.h"
 
 namespace {
@@ -54,6 +55,45 @@ TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     EXPECT_EQ(ex.GetVariable(3), 41);
     EXPECT_EQ(ex.GetVariable(9), 1);
     EXPECT_TRUE(ex.call_stack.empty());
+}
+
+TEST(ArchiveScripts, SaveBlockKeepsTheLoadedPictures) {
+    TempDir dir;
+    GameBuilder game;
+    ScriptAssembler as;
+    game.AddScriptBytes(0, as.AssembleStream("Wait 10\n"));
+    const std::string png = BuildPngPictureEntry(EncodePng(MakeNoiseImage(4, 3, 7, false)));
+    game.AddEntry('b', png);
+    game.AddEntry('b', png);
+    game.Write(dir.Path());
+
+    HeadlessClock clock{1000};
+    HeadlessWindow window{clock};
+    Platform p;
+    p.clock = &clock;
+    p.window = &window;
+    p.events = &window;
+    MainExecutive saved(p);
+    saved.program_folder = dir.Path();
+    saved.Initialize();
+    ASSERT_EQ(saved.startup_done, 1);
+    saved.Archive().LoadPicture(1, 10, 20);
+    saved.Archive().LoadPicture(1, 10, 20);  // a second reference
+    saved.SaveState();
+    const std::string block(reinterpret_cast<const char*>(saved.StateData()),
+                            size_t(saved.StateSize()));
+
+    MainExecutive restored(p);
+    restored.program_folder = dir.Path();
+    restored.Initialize();
+    restored.SetStateBlock(block.data(), int32_t(block.size()));
+    restored.LoadState();
+    EXPECT_EQ(restored.Archive().Pictures().GetCachedPicture(0), nullptr);
+    PicturePtr picture = restored.Archive().Pictures().GetCachedPicture(1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->x, 10);
+    EXPECT_EQ(picture->y, 20);
+    EXPECT_EQ(picture->ref_count, 2);
 }
 
 }  // namespace
