@@ -103,7 +103,7 @@ void ModelFade(Surface& f, const CPicture& p, int fn, int A) {
         const bool blend = alpha && p.blend_mask.Data()[i];
         const bool solid = !masks || p.draw_mask.Data()[i];
         if (!blend && !solid) return;
-        const uint8_t* a = p.alpha.Data() + 3 * i;
+        const uint8_t* a = alpha ? p.alpha.Data() + 3 * i : nullptr;
         for (int ch = 0; ch < 3; ++ch) {
             if (blend && fn == 0) {
                 d[ch] = Mix(d[ch], Mix(d[ch], s[ch], a[ch]), A);
