@@ -45,8 +45,12 @@ protected:
     // Picture numbers of the list in its order, as "layer:number" words.
     std::string Order() const {
         std::string s;
-        for (const auto& [layer, e] : draw.Entries())
-            s += (s.empty() ? "" : " ") + std::to_string(layer) + ":" + std::to_string(e.number);
+        for (const auto& [layer, e] : draw.Entries()) {
+            if (!s.empty()) s += ' ';
+            s += std::to_string(layer);
+            s += ':';
+            s += std::to_string(e.number);
+        }
         return s;
     }
     uint32_t At(int32_t x, int32_t y) const { return draw.FrameBuffer().PixelAt(x, y); }
