@@ -336,6 +336,7 @@ void MainExecutive::ResetToTitle() {
     for (int64_t k = 0; k <= game_variable_count; ++k) game_variables[int32_t(k)] = 0;
     // 5-7. The message window, sound and the choice windows.
     ResetMessageWindowForTitle();
+    ResetSoundForTitle();
     // 8. The arrays are rebuilt empty (the initial contents come from the archive).
     for (auto& [number, array] : variable_arrays) array.clear();
     LoadInitialArrays();
@@ -347,7 +348,8 @@ void MainExecutive::ResetToTitle() {
         }
         save_snapshot = 0;
     }
-    // 10. Button sets; 11.
+    // 10-11.
+    ResetButtonSetsForTitle();
     call_local_variables.clear();
     call_local_count = 0;
     // 12. The picture cache.

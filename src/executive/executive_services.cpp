@@ -48,6 +48,7 @@ void MainExecutive::QueueDirtyArea(int32_t, int32_t, int32_t, int32_t) {}
 void MainExecutive::ResetCompositorForTitle() {}
 
 // Sound and movies.
+void MainExecutive::ResetSoundForTitle() {}
 void MainExecutive::PollSound() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
@@ -73,3 +74,4 @@ void MainExecutive::RestorePicture(const SavedPicture& saved) {
 // Region groups and button sets.
 void MainExecutive::ResetStagingRegionGroup() {}
 int32_t MainExecutive::ButtonSetButtonCount(int32_t) { return -1; }
+void MainExecutive::ResetButtonSetsForTitle() {}

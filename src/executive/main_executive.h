@@ -311,7 +311,12 @@ public:
     // Return to title: animation slots, display list and captures; the message window,
     // sound and the choice windows; the pictures of the cache.
     void ResetCompositorForTitle();
+    // Finishes the message, clears the backlog, the page states and the choice windows.
     void ResetMessageWindowForTitle();
+    // Voice flag off, voice and sound effect stopped, the music file stopped.
+    void ResetSoundForTitle();
+    // Every button set's buttons back to their initial state.
+    void ResetButtonSetsForTitle();
     void ReleaseAllPictures();
     // Fills the arrays with their initial contents from the archive.
     void LoadInitialArrays();
@@ -338,6 +343,9 @@ public:
     int32_t startup_done = 0;
     int32_t start_script = 0;
     int32_t quit_confirmation = 1;
+    // RunMode: 0 script running; 1 a choice window or button set waits; 2 the save/load
+    // dialog is open (other modal dialogs leave it); 3 a timeline plays instead of the
+    // tick; 4 the item-list panel owns input. The kept copy restores it after the dialog.
     int32_t run_mode = 0;
     int32_t kept_run_mode = 0;
     int32_t frame_time = 0;

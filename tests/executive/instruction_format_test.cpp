@@ -146,12 +146,15 @@ TEST_F(InstructionFormat, MalformedLinesAreLeftInOneStep) {
         "slot 1 2 3\n"
         "> 本文のテキスト\n"
         "raw 'M#' N:3 A:1 N:5 fill:2000:41\n"
-        "raw 'M#' N:3 A:2 N:6\n");
-    for (int i = 0; i < 10; ++i) Pass();
+        "raw 'M#' N:3 A:2 N:6\n"
+        "Let $g3 7 8 \"left unread\"\n");
+    for (int i = 0; i < 11; ++i) Pass();
     EXPECT_EQ(ex.running, 1);
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_EQ(G(1), 5);  // the over-long line was cut to its first 1024 bytes
     EXPECT_EQ(G(2), 6);
+    EXPECT_EQ(G(3), 7);
+    EXPECT_EQ(ex.CurrentScript().LineIndex(), 11);  // one line per pass
 }
 
 TEST(ScriptAssemblerTest, EncodesItemsAndResolvesLabels) {

@@ -40,7 +40,6 @@ std::string ResolveQuoted(const std::string& src, size_t line, bool line_breaks)
             flush();
             out += line_breaks ? LineBreakPair() : std::string("\n");
         } else if (e == 'x') {
-            if (i + 2 >= src.size() + 0 && i + 2 > src.size()) Fail(line, "short \\x escape");
             std::string hex = src.substr(i + 1, 2);
             if (hex.size() != 2 || !std::isxdigit(uint8_t(hex[0])) || !std::isxdigit(uint8_t(hex[1])))
                 Fail(line, "bad \\x escape");
@@ -68,7 +67,7 @@ std::vector<Token> Tokenize(std::string_view src, size_t line) {
         // blanks (S:"a b" is one token).
         while (i < src.size() && !std::isspace(uint8_t(src[i]))) {
             if (src[i] == '"') {
-                size_t start = ++i;
+                ++i;
                 std::string body;
                 while (i < src.size() && src[i] != '"') {
                     if (src[i] == '\\' && i + 1 < src.size()) body += src[i++];
@@ -76,7 +75,6 @@ std::vector<Token> Tokenize(std::string_view src, size_t line) {
                 }
                 if (i >= src.size()) Fail(line, "unterminated string");
                 ++i;
-                (void)start;
                 t.text += '"' + body + '"';
                 t.quoted = true;
             } else if (src[i] == '\'') {
