@@ -76,6 +76,41 @@ size_t LZW::DecodeLzss(const uint8_t* in, size_t length, uint8_t* out, size_t ca
     size_t i = 0, o = 0;
     unsigned flags = 0;
     if (!in || !out) return 0;
+    // Fast path: whole groups while a group's largest input (17 bytes) and output (144
+    // bytes) both fit, so no item needs its own bounds check.
+    while (length - i >= 17 && capacity - o >= 144) {
+        unsigned group = in[i++];
+        if (group == 0xFF) {  // eight literals
+            std::memcpy(out + o, in + i, 8);
+            i += 8;
+            o += 8;
+            continue;
+        }
+        for (int item = 0; item < 8; ++item, group >>= 1) {
+            if (group & 1) {
+                out[o++] = in[i++];
+                continue;
+            }
+            const unsigned b1 = in[i], b2 = in[i + 1];
+            i += 2;
+            const size_t start = b1 | ((b2 & 0xF0u) << 4);
+            const size_t count = (b2 & 0x0Fu) + kLzssMinMatch;
+            size_t d = (kLzssRingStart + o - start) & (kLzssRingSize - 1);
+            if (d == 0) d = kLzssRingSize;
+            uint8_t* dst = out + o;
+            if (o >= d && d >= size_t(kLzssMaxMatch)) {
+                // No overlap within the longest copy; bytes past `count` are rewritten
+                // by what follows.
+                std::memcpy(dst, dst - d, kLzssMaxMatch);
+            } else if (o >= d) {
+                const uint8_t* src = dst - d;
+                for (size_t k = 0; k < count; ++k) dst[k] = src[k];
+            } else {
+                for (size_t k = 0; k < count; ++k, ++dst) *dst = o + k >= d ? *(dst - d) : 0;
+            }
+            o += count;
+        }
+    }
     for (;;) {
         flags >>= 1;
         if (!(flags & 0x100)) {
