@@ -87,6 +87,9 @@ void ScreenTransition::Prepare() {
     // The mosaic's column sums; sized here so that no step allocates.
     const size_t sums = size_t(std::max(window.Columns(), 0)) * 3;
     if (mosaic_sums_.size() < sums) mosaic_sums_.resize(sums);
+    // At most one band line per 20 of the screen's columns or rows, and one more.
+    const size_t lines = size_t(std::max(frame_.Width(), frame_.Height())) / 20 + 2;
+    if (band_lines_.size() < lines) band_lines_.resize(lines);
 }
 
 ScreenTransition::Plan ScreenTransition::PlanFor(int32_t n, int32_t v, int32_t width, int32_t height) {
@@ -206,17 +209,21 @@ void ScreenTransition::StepKind(int32_t n, MersenneTwister& random) {
             return;
         }
         case 9: case 10: case 11: case 12: {
+            // Lines k + 20j for j = 0 .. max(k - 1, 0) that lie on the screen.
             const int32_t k = step;
             const int32_t limit = n <= 10 ? W : H;
             const int32_t last = std::max(k - 1, 0);
-            for (int32_t j = 0; j <= last; ++j) {
+            int32_t count = 0;
+            for (int32_t j = 0; j <= last && count < int32_t(band_lines_.size()); ++j) {
                 const int64_t p = int64_t(k) + 20 * int64_t(j);
                 if (p >= limit) break;
                 const int32_t q = int32_t(p);
-                if (n == 9) CopyScreenColumn(area, q);
-                else if (n == 10) CopyScreenColumn(area, W - 1 - q);
-                else if (n == 11) CopyMemoryRow(area, H - 1 - q);
-                else CopyMemoryRow(area, q);
+                band_lines_[size_t(count++)] = n == 9 ? q : n == 10 ? W - 1 - q : n == 11 ? H - 1 - q : q;
+            }
+            if (n <= 10) {
+                CopyScreenColumns(area, band_lines_.data(), count);
+            } else {
+                for (int32_t i = 0; i < count; ++i) CopyMemoryRow(area, band_lines_[size_t(i)]);
             }
             if (n == 11) {
                 // Compared before advancing: steps 0 to the step count are drawn.

@@ -128,4 +128,5 @@ private:
     Surface& frame_;
     int32_t& display_list_pending_;
     std::vector<uint16_t> mosaic_sums_;  // sized by Prepare
+    std::vector<int32_t> band_lines_;    // sized by Prepare
 };

@@ -23,6 +23,20 @@ void AccumulateScalar(uint16_t* acc, const uint8_t* row, size_t n) {
     for (size_t i = 0; i < n; ++i) acc[i] = uint16_t(acc[i] + row[i]);
 }
 
+// Exact division of sums below 2^24 by a fixed divisor d (1 .. 2^16) as a multiply and
+// a shift: m = ceil(2^(24 + l) / d) with 2^l >= d.
+struct Divider {
+    explicit Divider(uint32_t d) {
+        uint32_t l = 0;
+        while ((uint64_t(1) << l) < d) ++l;
+        shift = 24 + l;
+        multiplier = ((uint64_t(1) << shift) + d - 1) / d;
+    }
+    uint32_t operator()(uint32_t n) const { return uint32_t((uint64_t(n) * multiplier) >> shift); }
+    uint64_t multiplier;
+    uint32_t shift;
+};
+
 // (v x 256 + (target - v) x weight) >> 8, or v when there is no target.
 inline uint8_t FadeAverage(uint32_t v, int32_t target, int32_t weight) {
     if (target < 0) return uint8_t(v);
@@ -69,6 +83,24 @@ void MosaicBlock(const TransitionArea& a, int32_t x0, int32_t y0, int32_t n, int
             uint8_t* d = a.DstRow(r) + ptrdiff_t(c) * 3;
             for (int32_t i = 0; i < run; ++i, d += 3) CopyPixel(d, v);
         });
+    }
+}
+
+// The averages of `whole` blocks of n columns from the column sums `acc`, written as
+// the first row of their block row. N is n when it is known at compile time, else 0.
+template <int N>
+void AverageBlocks(const uint16_t* acc, uint8_t* first, int32_t whole, int32_t n, const Divider& divide,
+                   const uint8_t* faded) {
+    const int32_t width = N ? N : n;
+    for (int32_t b = 0; b < whole; ++b) {
+        uint32_t s0 = 0, s1 = 0, s2 = 0;
+        for (int32_t i = 0; i < width; ++i, acc += 3) {
+            s0 += acc[0];
+            s1 += acc[1];
+            s2 += acc[2];
+        }
+        const uint8_t v[3] = {faded[divide(s0)], faded[divide(s1)], faded[divide(s2)]};
+        for (int32_t i = 0; i < width; ++i, first += 3) CopyPixel(first, v);
     }
 }
 
@@ -131,10 +163,17 @@ void CopyColumnCells(const TransitionArea& a, int32_t k) {
     }
 }
 
-void CopyScreenColumn(const TransitionArea& a, int32_t x) {
-    const int32_t c = x - a.left;
-    if (a.IsEmpty() || c < 0 || c >= a.columns) return;
-    for (int32_t r = 0; r < a.rows; ++r) CopyPixel(a.DstRow(r) + ptrdiff_t(c) * 3, a.SrcRow(r) + ptrdiff_t(c) * 3);
+void CopyScreenColumns(const TransitionArea& a, const int32_t* xs, int32_t count) {
+    if (a.IsEmpty() || count <= 0) return;
+    // Row by row, so that each row's cache lines are visited once.
+    for (int32_t r = 0; r < a.rows; ++r) {
+        uint8_t* d = a.DstRow(r);
+        const uint8_t* s = a.SrcRow(r);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t c = xs[i] - a.left;
+            if (c >= 0 && c < a.columns) CopyPixel(d + ptrdiff_t(c) * 3, s + ptrdiff_t(c) * 3);
+        }
+    }
 }
 
 void CopyMemoryRow(const TransitionArea& a, int32_t row) {
@@ -174,26 +213,20 @@ void Mosaic(const TransitionArea& a, int32_t n, int32_t target, int32_t weight, 
     // its row, as defined, so that it overwrites what it covers in the rows above.
     const int32_t whole = a.columns / n;        // blocks per row that end inside it
     const int32_t whole_bytes = whole * n * 3;  // their bytes in one row
-    const uint32_t area = uint32_t(n) * uint32_t(n);
+    const Divider divide(uint32_t(n) * uint32_t(n));
+    uint8_t faded[256];  // block average -> the value written
+    for (uint32_t v = 0; v < 256; ++v) faded[v] = FadeAverage(v, target, weight);
     for (int32_t y0 = 0; y0 < a.rows; y0 += n) {
         const int32_t rows = std::min(n, a.rows - y0);
         if (whole > 0) {
             std::memset(scratch, 0, size_t(whole_bytes) * sizeof(uint16_t));
             for (int32_t j = 0; j < rows; ++j) k.accumulate(scratch, a.SrcRow(y0 + j), size_t(whole_bytes));
             uint8_t* first = a.DstRow(y0);
-            const uint16_t* acc = scratch;
-            for (int32_t b = 0; b < whole; ++b) {
-                uint32_t sum[3] = {0, 0, 0};
-                for (int32_t i = 0; i < n; ++i, acc += 3) {
-                    sum[0] += acc[0];
-                    sum[1] += acc[1];
-                    sum[2] += acc[2];
-                }
-                const uint8_t v[3] = {FadeAverage(sum[0] / area, target, weight),
-                                      FadeAverage(sum[1] / area, target, weight),
-                                      FadeAverage(sum[2] / area, target, weight)};
-                uint8_t* d = first + ptrdiff_t(b) * n * 3;
-                for (int32_t i = 0; i < n; ++i, d += 3) CopyPixel(d, v);
+            switch (n) {  // the small blocks, where the per-block work weighs most, unrolled
+                case 2: AverageBlocks<2>(scratch, first, whole, n, divide, faded); break;
+                case 4: AverageBlocks<4>(scratch, first, whole, n, divide, faded); break;
+                case 8: AverageBlocks<8>(scratch, first, whole, n, divide, faded); break;
+                default: AverageBlocks<0>(scratch, first, whole, n, divide, faded); break;
             }
             for (int32_t j = 1; j < rows; ++j) std::memcpy(a.DstRow(y0 + j), first, size_t(whole_bytes));
         }

@@ -59,8 +59,9 @@ extern const CellPattern kDitherMasks[5];
 void CopyCells(const TransitionArea& a, const CellPattern& pattern, int32_t shift);
 // Kind 3: copies the pixels whose column (restarting at each row) is k modulo 8.
 void CopyColumnCells(const TransitionArea& a, int32_t k);
-// Copies one screen column, every row (kinds 9, 10); nothing when it is not in the area.
-void CopyScreenColumn(const TransitionArea& a, int32_t x);
+// Copies the screen columns xs[0 .. count), every row (kinds 9, 10); columns outside
+// the area are skipped.
+void CopyScreenColumns(const TransitionArea& a, const int32_t* xs, int32_t count);
 // Copies one memory row of the frame buffer, every column (kinds 11, 12).
 void CopyMemoryRow(const TransitionArea& a, int32_t row);
 // Kind 2: one cross-fade step of weight a (0..255) over the area.
