@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "windows/text_win_test.h"
+
+namespace {
+
+TEST(TextWin, InitializeTakesTheSystemDataOnce) {
+    TestTextWin t;
+    t.settings.GM = 1;
+    t.settings.FR = 0;
+    t.Start(0);
+    CTextWin& w = t.win;
+    EXPECT_EQ(w.setup_done, 1);
+    EXPECT_EQ(w.pitch, 2);
+    EXPECT_EQ(w.char_advance, 23);
+    EXPECT_EQ(w.line_height, 24);
+    EXPECT_EQ(w.max_lines_area1, 2);
+    EXPECT_EQ(w.max_lines_area2, 4);
+    // "GM:" 1 starts in area 2 with its lines and buttons.
+    EXPECT_EQ(w.page.area_index, 1);
+    EXPECT_EQ(w.max_lines, 4);
+    EXPECT_EQ(w.current_buttons, 1);
+    EXPECT_EQ(Point({w.page.pen_x, w.page.pen_y}), Point({300, 100}));
+    EXPECT_EQ(w.highlight_colour, 0x6A79FBu);
+    EXPECT_EQ(w.dim_colour, 0xAAAAAAu);  // white / 1.5
+    EXPECT_EQ(w.font_choice[0], 0);      // "ＭＳ ゴシック" is entry 0
+    EXPECT_EQ(w.font_choice[2], 0);
+    EXPECT_EQ(w.ah_list, Sjis("、"));
+    EXPECT_EQ(w.wc_list, Sjis("。"));
+    EXPECT_TRUE(w.fonts.plain[0] && w.fonts.large[2] && w.fonts.ruby);
+
+    // A second set-up changes nothing.
+    t.settings.F = 40;
+    t.Start(0);
+    EXPECT_EQ(w.text_size, 24);
+    EXPECT_EQ(w.ah_list, Sjis("、"));
+}
+
+TEST(TextWin, FrameKindFollowsTheFrameNumber) {
+    struct Case {
+        int32_t t;
+        int32_t kind;
+    };
+    const Case cases[] = {{9999, CTextWin::kFrameButtons}, {3, CTextWin::kFramePicture},
+                          {12, CTextWin::kFrameSlot}, {15, CTextWin::kFrameNone}};
+    for (const Case& c : cases) {
+        TestTextWin t;
+        t.settings.T = c.t;
+        TextWinSetup setup;
+        setup.settings = &t.settings;
+        setup.picture_count = 10;
+        setup.slot_definition_count = 5;
+        setup.fonts = &t.fonts;
+        setup.frame_picture_size = [](int32_t, int32_t& w, int32_t& h) {
+            w = 1280, h = 200;
+            return true;
+        };
+        t.win.Initialize(t.frame, setup);
+        EXPECT_EQ(t.win.frame_kind, c.kind) << c.t;
+        if (c.kind == CTextWin::kFramePicture) {
+            EXPECT_EQ(t.win.frame_rect, (Rect{0, 520, 1280, 720}));
+        }
+        if (c.kind == CTextWin::kFrameSlot) {
+            EXPECT_EQ(t.win.frame_slot, 2);
+        }
+    }
+    // A picture frame that cannot be read leaves the window without a frame.
+    TestTextWin t;
+    t.settings.T = 3;
+    TextWinSetup setup;
+    setup.settings = &t.settings;
+    setup.picture_count = 10;
+    setup.frame_picture_size = [](int32_t, int32_t&, int32_t&) { return false; };
+    t.win.Initialize(t.frame, setup);
+    EXPECT_EQ(t.win.frame_kind, CTextWin::kFrameNone);
+}
+
+TEST(TextWin, SwitchingToArea1KeepsThePenUntilTheNextReset) {
+    TestTextWin t;
+    t.settings.GM = 1;
+    t.Start(0);
+    t.Step(TextRecordLine(Sjis("あ")), 0);
+    t.win.SwitchToArea1();
+    EXPECT_EQ(t.win.page.area_index, 0);
+    EXPECT_EQ(Point({t.win.page.pen_x, t.win.page.pen_y}), Point({300, 100}));
+    EXPECT_EQ(t.win.page.finish_on_click, 0);
+    EXPECT_EQ(t.win.backlog.Count(), 1u);
+    t.win.ResetPage();
+    EXPECT_EQ(Point({t.win.page.pen_x, t.win.page.pen_y}), Point({100, 500}));
+
+    t.win.SwitchToArea2();
+    EXPECT_EQ(Point({t.win.page.pen_x, t.win.page.pen_y}), Point({300, 100}));
+    EXPECT_EQ(t.win.max_lines, 4);
+}
+
+TEST(TextWin, WithoutFontsTheFontMessageComesOnceAndNothingIsDrawn) {
+    TestTextWin t;
+    HeadlessFonts none{std::vector<std::string>{}};
+    t.Start(0, &none);
+    ASSERT_EQ(t.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(t.window.MessageBoxes()[0].text, Sjis("フォントが見つかりませんでした。"));
+    EXPECT_EQ(t.window.MessageBoxes()[0].caption, "");
+    EXPECT_EQ(t.win.CreateFonts(24), 0);
+    EXPECT_EQ(t.window.MessageBoxes().size(), 1u);
+    t.win.smooth = 1;
+    t.Step(TextRecordLine(Sjis("あいう")), 0);
+    t.win.DrawWholeMessage(t.frame);
+    for (size_t i = 0; i < t.frame.ByteSize(); ++i) ASSERT_EQ(t.frame.Data()[i], 0) << i;
+}
+
+TEST(TextWin, NewFontsEmptyTheGlyphCaches) {
+    TestTextWin t;
+    t.Start(0);
+    t.Step(TextRecordLine(Sjis("あい")), 0);
+    EXPECT_EQ(t.win.Renderer().Cache(GlyphCacheKind::PlainMain).Size(), 2u);
+    ASSERT_EQ(t.win.CreateFonts(30), 1);
+    EXPECT_EQ(t.win.Renderer().Cache(GlyphCacheKind::PlainMain).Size(), 0u);
+    EXPECT_EQ(t.win.char_advance, 29);
+}
+
+TEST(TextWin, SaveBlockRoundTrip) {
+    TestTextWin t;
+    t.Start(0);
+    CTextWin& w = t.win;
+    w.page.message = Sjis("いま") + LineBreakPair();
+    w.page.previous_message = Sjis("まえ");
+    w.page.message_started = 1;
+    w.page.finish_on_click = 1;
+    w.page.record_position = 6;
+    w.page.choice_display_mode = 3;
+    w.page.area_index = 1;
+    w.page.icon_enabled = 0;
+    w.page.voice_id = 42;
+    w.choice_colour_mode = 2;
+    w.pending_text_size = 30;
+    w.backlog.Append(Sjis("一"), 60), w.backlog.AppendVoice(7);
+    w.backlog.ClearAppendFlags();
+    w.backlog.Append(Sjis("二"), 30), w.backlog.AppendVoice(-1);
+    w.SaveState();
+
+    CTextWin back;
+    back.page.message = "old";
+    back.current_page_line = "old";
+    back.SetStateBlock(w.StateData(), w.StateSize());
+    back.LoadState();
+    EXPECT_EQ(back.shown, 1);
+    EXPECT_EQ(back.page.message, w.page.message);
+    EXPECT_EQ(back.page.record_position, 6);
+    EXPECT_EQ(back.page.choice_display_mode, 3);
+    EXPECT_EQ(back.page.area_index, 1);
+    EXPECT_EQ(back.page.icon_enabled, 0);
+    EXPECT_EQ(back.page.voice_id, 42);
+    EXPECT_EQ(back.choice_colour_mode, 2);
+    EXPECT_EQ(back.pending_text_size, 30);
+    EXPECT_EQ(back.page.wait_for_click, 1);
+    EXPECT_TRUE(back.current_page_line.empty());
+    EXPECT_EQ(back.backlog.messages, w.backlog.messages);
+    EXPECT_EQ(back.backlog.voice_ids, w.backlog.voice_ids);
+    EXPECT_EQ(back.backlog.values, w.backlog.values);
+
+    // With the message not started the previous message is saved and comes back current.
+    w.page.message_started = 0;
+    w.backlog.Clear();
+    w.SaveState();
+    CTextWin prev;
+    prev.SetStateBlock(w.StateData(), w.StateSize());
+    prev.LoadState();
+    EXPECT_EQ(prev.page.message, Sjis("まえ"));
+    EXPECT_TRUE(prev.backlog.messages.empty());
+    // An empty backlog ends the block with its zero count.
+    EXPECT_EQ(w.StateSize(), 4 + 4 + 4 + 10 * 4 + 4);
+
+    // A cut block keeps the fields it does not reach; a count past the block reads nothing.
+    CTextWin cut;
+    cut.page.voice_id = -5;
+    cut.SetStateBlock(w.StateData(), 20);
+    cut.LoadState();
+    EXPECT_EQ(cut.page.message, Sjis("まえ"));
+    EXPECT_EQ(cut.page.voice_id, -5);
+    std::string forged(reinterpret_cast<const char*>(w.StateData()), size_t(w.StateSize()));
+    forged[forged.size() - 1] = 0x7F;  // a huge backlog count
+    CTextWin big;
+    big.SetStateBlock(forged.data(), int32_t(forged.size()));
+    big.LoadState();
+    EXPECT_TRUE(big.backlog.messages.empty());
+}
+
+}  // namespace
