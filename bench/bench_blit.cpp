@@ -3,8 +3,11 @@
 // the constant-alpha family, each beside a memcpy of the same bytes (the physical limit),
 // and, when pixman is present, pixman's OVER compositing of the same pictures.
 //
-// Every benchmark reports the bytes it writes to the frame buffer per second. The
-// argument picks the kernels: 0 the scalar reference, 1 the fastest for this processor.
+// Every benchmark reports the bytes it writes to the frame buffer per second
+// (bytes_per_second) and, as "moved", the memcpy-equivalent traffic: half of every byte
+// read (picture planes, frame buffer) and written, which is what a memcpy of the same
+// bytes counts. The argument picks the kernels: 0 the scalar reference, 1 the fastest
+// for this processor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -91,6 +94,8 @@ void BM_Memcpy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["moved"] = benchmark::Counter(double(state.iterations()) * double(bytes), benchmark::Counter::kIsRate,
+                                                 benchmark::Counter::kIs1024);
 }
 BENCHMARK(BM_Memcpy)->Arg(kFrameBytes)->Arg(4 * kSprite * kSprite / 2 * 3);
 
@@ -108,8 +113,19 @@ BENCHMARK(BM_Fill);
 
 // ---- full-screen blits ----
 
+// Memcpy-equivalent bytes per pixel of each kind of blit: (bytes read + written) / 2.
+constexpr double kMovedCopy = 3;          // colour in, frame out
+constexpr double kMovedBlend = 4.5;       // colour and frame in, frame out
+constexpr double kMovedKeyed = 5;         // colour, mask and frame in, frame out
+constexpr double kMovedMasked = 7;        // colour, alpha, two masks and frame in, frame out
+
+void SetMoved(benchmark::State& state, int64_t pixels, double per_pixel) {
+    state.counters["moved"] = benchmark::Counter(double(state.iterations()) * double(pixels) * per_pixel,
+                                                 benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+}
+
 template <class Draw>
-void FullScreen(benchmark::State& state, CPicture& p, Draw draw) {
+void FullScreen(benchmark::State& state, CPicture& p, Draw draw, double moved) {
     Frame f;
     f.draw.SetBlitKernels(KernelsFor(state.range(0)));
     Label(state);
@@ -118,55 +134,56 @@ void FullScreen(benchmark::State& state, CPicture& p, Draw draw) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+    SetMoved(state, int64_t(kW) * kH, moved);
 }
 
 void BM_OpaqueCopy(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 0, Shape::kSolid, 1);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); }, kMovedCopy);
 }
 void BM_OpaqueBurnOrScreen(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 0, Shape::kSolid, 1);
     p.blend_mode = 1;
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); }, kMovedBlend);
 }
 void BM_OpaqueScreen(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 0, Shape::kSolid, 1);
     p.blend_mode = 2;
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); }, kMovedBlend);
 }
 void BM_OpaqueMultiply(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 0, Shape::kSolid, 1);
     p.blend_mode = 3;
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); }, kMovedBlend);
 }
 void BM_OpaqueGrey(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 0, Shape::kSolid, 1);
     FullScreen(state, p, [](CDraw& d, CPicture& q) {
         d.SetGreyscaleFlag(1);
         d.DrawPictureOpaque(q);
-    });
+    }, kMovedCopy);
 }
 void BM_KeyedSprite(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 3, Shape::kSprite, 2);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureKeyed(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureKeyed(q); }, kMovedKeyed);
 }
 void BM_MaskedSprite(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 7, Shape::kSprite, 3);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); }, kMovedMasked);
 }
 void BM_MaskedTranslucent(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 7, Shape::kTranslucent, 4);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); }, kMovedMasked);
 }
 void BM_MaskedTranslucentScreen(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 7, Shape::kTranslucent, 4);
     p.blend_mode = 2;
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); }, kMovedMasked);
 }
 void BM_MaskedWithLevel(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 7, Shape::kTranslucent, 4);
     p.alpha_level = 40;
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); }, kMovedMasked);
 }
 BENCHMARK(BM_OpaqueCopy)->Arg(0)->Arg(1);
 BENCHMARK(BM_OpaqueBurnOrScreen)->Arg(0)->Arg(1);
@@ -183,15 +200,15 @@ BENCHMARK(BM_MaskedWithLevel)->Arg(1);
 template <int Fn>
 void BM_Fade(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 0, Shape::kSolid, 5);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureBlended(q, 160, Fn); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureBlended(q, 160, Fn); }, kMovedBlend);
 }
 void BM_FadeMaskedTranslucent(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 7, Shape::kTranslucent, 6);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 160); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 160); }, kMovedMasked);
 }
 void BM_FadeKeyedSprite(benchmark::State& state) {
     CPicture p = MakePicture(kW, kH, 3, Shape::kSprite, 7);
-    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 160); });
+    FullScreen(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 160); }, kMovedKeyed);
 }
 BENCHMARK(BM_Fade<0>)->Name("BM_FadeCopy")->Arg(0)->Arg(1);
 BENCHMARK(BM_Fade<1>)->Name("BM_FadeScreen")->Arg(0)->Arg(1);
@@ -203,7 +220,7 @@ BENCHMARK(BM_FadeMaskedTranslucent)->Arg(0)->Arg(1);
 // ---- a 256 x 256 sprite cut at each edge (half of it on screen each time) ----
 
 template <class Draw>
-void AtEdges(benchmark::State& state, CPicture& p, Draw draw) {
+void AtEdges(benchmark::State& state, CPicture& p, Draw draw, double moved) {
     Frame f;
     f.draw.SetBlitKernels(KernelsFor(state.range(0)));
     Label(state);
@@ -217,22 +234,23 @@ void AtEdges(benchmark::State& state, CPicture& p, Draw draw) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 4 * kSprite * kSprite / 2 * 3);
+    SetMoved(state, 4 * kSprite * kSprite / 2, moved);
 }
 void BM_EdgeOpaque(benchmark::State& state) {
     CPicture p = MakePicture(kSprite, kSprite, 0, Shape::kSolid, 8);
-    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); });
+    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); }, kMovedCopy);
 }
 void BM_EdgeKeyed(benchmark::State& state) {
     CPicture p = MakePicture(kSprite, kSprite, 3, Shape::kSprite, 8);
-    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureKeyed(q); });
+    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureKeyed(q); }, kMovedKeyed);
 }
 void BM_EdgeMasked(benchmark::State& state) {
     CPicture p = MakePicture(kSprite, kSprite, 7, Shape::kSprite, 9);
-    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); });
+    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); }, kMovedMasked);
 }
 void BM_EdgeFadeMasked(benchmark::State& state) {
     CPicture p = MakePicture(kSprite, kSprite, 7, Shape::kSprite, 10);
-    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 128); });
+    AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 128); }, kMovedMasked);
 }
 BENCHMARK(BM_EdgeOpaque)->Arg(0)->Arg(1);
 BENCHMARK(BM_EdgeKeyed)->Arg(0)->Arg(1);
@@ -281,6 +299,7 @@ void PixmanOver(benchmark::State& state, const CPicture& p, uint8_t solid_alpha)
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+    SetMoved(state, int64_t(kW) * kH, state.range(0) == 0 ? 5 : 6);  // a8r8g8b8 in, frame in and out
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(dst);
     pixman_image_unref(src);

@@ -47,11 +47,25 @@ ORVELLA_AVX2 inline __m256i MixBytesConst(__m256i d, __m256i v, __m256i a7) {
     return _mm256_packus_epi16(lo, hi);
 }
 
+// Burn-or-screen: below a sum of 255 the screen value; from 255 on the burn
+// 255 - (255 - d) / s, whose quotient is 1 exactly when s + d = 255 and s > 0 (then
+// 255 - d = s), else 0 (255 - d < s, or s = 0 with d = 255): so 254 or 255.
+ORVELLA_AVX2 inline __m256i BurnOrScreenBytes(__m256i s, __m256i d) {
+    const __m256i ff = _mm256_set1_epi8(char(0xFF)), zero = _mm256_setzero_si256();
+    const __m256i below = _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_adds_epu8(s, d), ff), ff);
+    const __m256i exact = _mm256_andnot_si256(_mm256_cmpeq_epi8(s, zero), _mm256_cmpeq_epi8(d, _mm256_xor_si256(s, ff)));
+    const __m256i burn = _mm256_add_epi8(ff, exact);  // 255, or 254 where exact
+    return _mm256_blendv_epi8(burn, ScreenBytes(s, d), below);
+}
+
 struct Copy32 {
     ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i) { return s; }
 };
 struct Screen32 {
     ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return ScreenBytes(s, d); }
+};
+struct BurnOrScreen32 {
+    ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return BurnOrScreenBytes(s, d); }
 };
 struct Multiply32 {
     ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return MultiplyBytes(s, d); }
@@ -159,6 +173,15 @@ struct Screen16 {
         return _mm_xor_si128(Narrow(_mm256_srli_epi16(p, 8)), ff);
     }
 };
+struct BurnOrScreen16 {
+    static constexpr bool kIsCopy = false;
+    ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
+        const __m128i ff = _mm_set1_epi8(char(0xFF)), zero = _mm_setzero_si128();
+        const __m128i below = _mm_xor_si128(_mm_cmpeq_epi8(_mm_adds_epu8(s, d), ff), ff);
+        const __m128i exact = _mm_andnot_si128(_mm_cmpeq_epi8(s, zero), _mm_cmpeq_epi8(d, _mm_xor_si128(s, ff)));
+        return _mm_blendv_epi8(_mm_add_epi8(ff, exact), Screen16::Vec(s, d), below);
+    }
+};
 struct Multiply16 {
     static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
@@ -238,7 +261,7 @@ ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
         for (int k = 0; k < 3; ++k) {
             const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
             const __m128i v = Op::Vec(sv, dv);
-            __m128i out = _mm_blendv_epi8(dv, v, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
+            __m128i out = dset == 0 ? dv : _mm_blendv_epi8(dv, v, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
             if (bset) {
                 __m128i av;
                 if (kAlpha == MaskedAlpha::kThird) {
@@ -251,7 +274,8 @@ ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
                     // a2 - level, 0 when not above 0: mixing by 0 leaves the byte alone.
                     av = _mm_blendv_epi8(_mm_subs_epu8(a2, level), Load16(a + 16 * k), equal);
                 }
-                out = _mm_blendv_epi8(out, MixBytes(dv, v, av), _mm_shuffle_epi8(bnz, PixelOfByte(k)));
+                const __m128i mixed = MixBytes(dv, v, av);
+                out = bset == 0xFFFF ? mixed : _mm_blendv_epi8(out, mixed, _mm_shuffle_epi8(bnz, PixelOfByte(k)));
             }
             Store16(d + 16 * k, out);
         }
@@ -291,12 +315,12 @@ ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
         for (int k = 0; k < 3; ++k) {
             const __m128i sv = Load16(s + 16 * k), dv = Load16(d + 16 * k);
             const __m128i faded = MixBytesConst16(dv, Op::Vec(sv, dv), a7);
-            __m128i out = _mm_blendv_epi8(dv, faded, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
+            __m128i out = dset == 0 ? dv : _mm_blendv_epi8(dv, faded, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
             if (bset) {
                 const __m128i av = Load16(r.alpha + 48 * b + 16 * k);
                 const __m128i blended = Op::kIsCopy ? MixBytesConst16(dv, MixBytes(dv, sv, av), a7)
                                                     : MixBytes(dv, faded, av);
-                out = _mm_blendv_epi8(out, blended, _mm_shuffle_epi8(bnz, PixelOfByte(k)));
+                out = bset == 0xFFFF ? blended : _mm_blendv_epi8(out, blended, _mm_shuffle_epi8(bnz, PixelOfByte(k)));
             }
             Store16(d + 16 * k, out);
         }
@@ -317,6 +341,76 @@ ORVELLA_AVX2 void FadeMaskedRowAvx2(const BlitRow& r) {
     FadeMaskedRow<ShiftMix, G, Op::kIsCopy>(TailOf(r, blocks * 16));
 }
 
+// ---- greyscale: (b + g + r) / 3 for all three channels ----
+
+// Byte c of each of the 16 pixels of a block (c = 0, 1, 2) gathered into one vector.
+ORVELLA_AVX2 inline __m128i ChannelOf16(__m128i v0, __m128i v1, __m128i v2, int c) {
+    // Pixel p's byte c is byte 3p + c of the block: in v0 for 3p + c < 16, and so on.
+    alignas(16) int8_t i0[16], i1[16], i2[16];
+    for (int p = 0; p < 16; ++p) {
+        const int at = 3 * p + c;
+        i0[p] = at < 16 ? int8_t(at) : int8_t(-128);
+        i1[p] = at >= 16 && at < 32 ? int8_t(at - 16) : int8_t(-128);
+        i2[p] = at >= 32 ? int8_t(at - 32) : int8_t(-128);
+    }
+    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, _mm_load_si128(reinterpret_cast<const __m128i*>(i0))),
+                                     _mm_shuffle_epi8(v1, _mm_load_si128(reinterpret_cast<const __m128i*>(i1)))),
+                        _mm_shuffle_epi8(v2, _mm_load_si128(reinterpret_cast<const __m128i*>(i2))));
+}
+
+// The grey value of each of the 16 pixels at s. The sum is at most 765, for which the
+// high half of sum x 21846 is exactly sum / 3.
+ORVELLA_AVX2 inline __m128i GreyOf16(const uint8_t* s) {
+    const __m128i v0 = Load16(s), v1 = Load16(s + 16), v2 = Load16(s + 32);
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(Wide(ChannelOf16(v0, v1, v2, 0)), Wide(ChannelOf16(v0, v1, v2, 1))),
+                                         Wide(ChannelOf16(v0, v1, v2, 2)));
+    return Narrow(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(21846)));
+}
+
+// kMasks 0: every pixel grey; 1: draw-mask pixels; 2: blend pixels mixed towards grey by
+// their own alpha, solid pixels grey.
+template <int kMasks>
+ORVELLA_AVX2 void GreyBlocks(const BlitRow& r, int32_t blocks) {
+    for (int32_t b = 0; b < blocks; ++b) {
+        const __m128i dnz = kMasks ? NonZero(Load16(r.draw_mask + 16 * b)) : _mm_set1_epi8(char(0xFF));
+        const __m128i bnz = kMasks == 2 ? NonZero(Load16(r.blend_mask + 16 * b)) : _mm_setzero_si128();
+        const int dset = _mm_movemask_epi8(dnz), bset = _mm_movemask_epi8(bnz);
+        if ((dset | bset) == 0) continue;
+        uint8_t* d = r.dst + 48 * b;
+        const __m128i grey = GreyOf16(r.src + 48 * b);
+        for (int k = 0; k < 3; ++k) {
+            const __m128i g = _mm_shuffle_epi8(grey, PixelOfByte(k));
+            if (kMasks == 0) {
+                Store16(d + 16 * k, g);
+                continue;
+            }
+            const __m128i dv = Load16(d + 16 * k);
+            __m128i out = dset == 0xFFFF ? g : _mm_blendv_epi8(dv, g, _mm_shuffle_epi8(dnz, PixelOfByte(k)));
+            if (bset) {
+                const __m128i mixed = MixBytes(dv, g, Load16(r.alpha + 48 * b + 16 * k));
+                out = _mm_blendv_epi8(out, mixed, _mm_shuffle_epi8(bnz, PixelOfByte(k)));
+            }
+            Store16(d + 16 * k, out);
+        }
+    }
+}
+
+ORVELLA_AVX2 void OpaqueGreyRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    GreyBlocks<0>(r, blocks);
+    OpaqueGreyRow(TailOf(r, blocks * 16));
+}
+ORVELLA_AVX2 void KeyedGreyRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    GreyBlocks<1>(r, blocks);
+    KeyedGreyRow(TailOf(r, blocks * 16));
+}
+ORVELLA_AVX2 void MaskedGreyRowAvx2(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    GreyBlocks<2>(r, blocks);
+    MaskedGreyRow<ShiftMix>(TailOf(r, blocks * 16));
+}
+
 struct Copy32Fn {
     static uint8_t Value(uint32_t s, uint32_t) { return uint8_t(s); }
 };
@@ -324,13 +418,19 @@ struct Copy32Fn {
 BlitKernels Make() {
     BlitKernels k = FastScalarBlitKernels();
     k.name = "avx2";
+    k.opaque[1] = OpaqueStreamRow<BurnOrScreen32, PictureFn<1>>;
     k.opaque[2] = OpaqueStreamRow<Screen32, PictureFn<2>>;
     k.opaque[3] = OpaqueStreamRow<Multiply32, PictureFn<3>>;
     k.keyed[0] = KeyedRowAvx2<Copy16, PictureFn<0>>;
+    k.keyed[1] = KeyedRowAvx2<BurnOrScreen16, PictureFn<1>>;
     k.keyed[2] = KeyedRowAvx2<Screen16, PictureFn<2>>;
     k.keyed[3] = KeyedRowAvx2<Multiply16, PictureFn<3>>;
     k.masked[0] = MaskedCopyRowAvx2;
     k.masked_level = MaskedLevelRowAvx2;
+    k.opaque_grey = OpaqueGreyRowAvx2;
+    k.keyed_grey = KeyedGreyRowAvx2;
+    k.masked_grey = MaskedGreyRowAvx2;
+    k.masked[1] = MaskedRowAvx2<BurnOrScreen16, PictureFn<1>>;
     k.masked[2] = MaskedRowAvx2<Screen16, PictureFn<2>>;
     k.masked[3] = MaskedRowAvx2<Multiply16, PictureFn<3>>;
     k.fade[0] = FadeStreamRow<Copy32, Copy32Fn>;

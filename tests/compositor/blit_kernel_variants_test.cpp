@@ -140,3 +140,28 @@ TEST(BlitKernelVariants, WholeBlitsAtClippedPositionsMatchTheReference) {
                 << name << " " << w << "x" << h << " at " << x << "," << y << " flags " << int(flags);
         }
 }
+
+// The value functions of the byte-stream kernels (including the closed form of
+// burn-or-screen the vector kernels use) over every pair of source and destination byte.
+TEST(BlitKernelVariants, ValueFunctionsForEveryBytePair) {
+    std::vector<uint8_t> src(65536 + 2), dst(65536 + 2);
+    for (uint32_t i = 0; i < 65536; ++i) {
+        src[i] = uint8_t(i >> 8);
+        dst[i] = uint8_t(i);
+    }
+    const BlitKernels& ref = ScalarBlitKernels();
+    for (const BlitKernels* variant : Variants())
+        for (int mode = 1; mode < 4; ++mode)
+            for (int family = 0; family < 2; ++family) {
+                std::vector<uint8_t> want = dst, got = dst;
+                BlitRow r;
+                r.src = src.data();
+                r.pixels = int32_t(src.size() / 3);
+                r.level = 200;
+                r.dst = want.data();
+                (family == 0 ? ref.opaque[mode] : ref.fade[mode])(r);
+                r.dst = got.data();
+                (family == 0 ? variant->opaque[mode] : variant->fade[mode])(r);
+                EXPECT_EQ(got, want) << variant->name << (family == 0 ? " opaque " : " fade ") << mode;
+            }
+}
