@@ -59,6 +59,36 @@ TEST_F(ControlFlow, RunningOffTheEndReturnsFromTheCallOrReentersScriptZero) {
     EXPECT_EQ(ex.current_script, 0);
 }
 
+TEST_F(ControlFlow, MenuReturnsKeepLocalsAndReturnTwiceLeavesTwoLevels) {
+    // 62 returns to the frame's line and leaves the call-local variables as they are;
+    // 76 returns twice, the second time with the outer frame's locals.
+    Start(
+        "DeclareLocal 1\n"
+        "Let $L1 5\n"
+        "CallScript 1\n"
+        "Let $g1 $L1\n"
+        "Let $g9 1\n");
+    Script(1, "CallScript 2\nLet $g2 1\n");
+    Script(2, "LockInput\nDisableRightClickMenu\nReturnTwice\n");
+    ASSERT_TRUE(RunUntilVariable(9, 1));
+    EXPECT_EQ(G(1), 5);
+    EXPECT_EQ(G(2), 0);
+    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_EQ(ex.input_lock, 0);
+    EXPECT_EQ(ex.right_click_lock, 0);
+    EXPECT_EQ(ex.resume_selection_request, 0);
+
+    Script(3, "Return\n");
+    ex.SetVariable(9, 0);
+    Start("CallScript 3\nLet $g9 1\n");
+    Pass();
+    ex.call_local_variables = {{1, 9}};
+    ex.call_local_count = 1;
+    ASSERT_TRUE(RunUntilVariable(9, 1));
+    EXPECT_EQ(ex.call_local_variables, (std::map<int32_t, int32_t>{{1, 9}}));
+    EXPECT_EQ(ex.resume_selection_request, 0);  // served by the tick
+}
+
 TEST_F(ControlFlow, CallToAMissingScriptPushesAFrameAndGoesOn) {
     Start("CallScript 42\nLet $g1 1\n");
     ASSERT_TRUE(RunUntilVariable(1, 1));
