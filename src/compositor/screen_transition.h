@@ -88,6 +88,12 @@ public:
     void FinishCopy();
     // Zeroes the window.
     void ClearParams() { window = BlitWindow{}; }
+    // Given up while a skip-to mode runs: `pending` and the display list's pending flag
+    // are cleared; the frame keeps its last drawing.
+    void Abandon() {
+        pending = 0;
+        display_list_pending_ = 0;
+    }
 
     // Copies the frame buffer under the picture's rectangle (clipped to the screen) into
     // its colour plane and sets its number to 9999.

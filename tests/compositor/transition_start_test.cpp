@@ -305,8 +305,14 @@ TEST(TransitionBegin, AnAbandonedRandomCellTransitionDoesNotBlockTheNextOne) {
     rig.BeginWhole(Grey, White);
     rig.Start(1);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.Step(1));
-    // Abandoned (a skip-to mode clears the flag): five shifts stay marked used.
-    rig.t.pending = 0;
+    // Abandoned (a skip-to mode gives it up): five shifts stay marked used.
+    rig.display_pending = 1;
+    rig.t.Abandon();
+    EXPECT_EQ(rig.display_pending, 0);
+    EXPECT_EQ(rig.t.used_patterns[0] + rig.t.used_patterns[1] + rig.t.used_patterns[2] +
+                  rig.t.used_patterns[3] + rig.t.used_patterns[4] + rig.t.used_patterns[5] +
+                  rig.t.used_patterns[6] + rig.t.used_patterns[7],
+              5);
     rig.BeginWhole(Grey, White);
     rig.Start(1);
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(rig.Step(1));
