@@ -113,7 +113,7 @@ TEST(QtEventPumpTest, OnlyExposuresAskTheGameToPaint) {
     QtWindow window;
     window.Show();
     QCoreApplication::processEvents();
-    std::vector<MessageRecord> first = Drain(window, true);
+    Drain(window, true);
     // Our own presenting repaints the widget without a paint message...
     Surface s(16, 16);
     s.Fill(0xFF0000);

@@ -5,6 +5,8 @@ QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()) {
     platform_.wall_clock = &wall_clock_;
     platform_.window = window_.get();
     platform_.events = window_.get();
+    platform_.fonts = &fonts_;
+    platform_.image_decoder = &image_decoder_;
 }
 
 QtPlatform::~QtPlatform() = default;

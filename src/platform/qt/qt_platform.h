@@ -1,12 +1,15 @@
-// QtPlatform: the services of the desktop program: the machine's clocks and the Qt main
-// window with its event pump. The QApplication must exist before it is made.
+// QtPlatform: the services of the desktop program: the machine's clocks, the Qt main
+// window with its event pump, the desktop's fonts and the system image decoder. The
+// QApplication must exist before it is made.
 #pragma once
 
 #include <memory>
 
+#include "platform/media/ffmpeg_image_decoder.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/system_clock.h"
+#include "platform/text/fontconfig_fonts.h"
 
 class QtPlatform {
 public:
@@ -15,7 +18,7 @@ public:
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
-    // The services, for COrvellaApp; other backends may fill the fields they offer.
+    // The services, for COrvellaApp.
     const Platform& Get() const { return platform_; }
     Platform& Get() { return platform_; }
     QtWindow& MainWindow() { return *window_; }
@@ -24,5 +27,7 @@ private:
     SystemClock clock_;
     SystemWallClock wall_clock_;
     std::unique_ptr<QtWindow> window_;
+    FontconfigFonts fonts_;
+    FfmpegImageDecoder image_decoder_;
     Platform platform_;
 };
