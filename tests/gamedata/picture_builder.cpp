@@ -431,3 +431,40 @@ std::vector<uint8_t> ExpectedColorPlane(const RgbaImage& image) {
     }
     return plane;
 }
+
+std::vector<std::string> PictureFuzzSeeds() {
+    std::vector<std::string> seeds;
+    for (uint32_t flags : {0u, 3u, 7u}) {
+        OwnPicture own(7, 5, flags);
+        for (size_t k = 0; k < own.plane1.size(); ++k) {
+            own.plane1[k] = (k % 3) != 0;
+            own.plane2[k] = (k % 5) == 2;
+        }
+        for (size_t i = 0; i < own.bgr.size(); ++i) {
+            own.bgr[i] = uint8_t(i * 13);
+            own.alpha3[i] = uint8_t(i * 7);
+        }
+        seeds.push_back(BuildOwnPictureEntry(own));
+    }
+    const RgbaImage opaque = MakeNoiseImage(9, 6, 11, false);
+    RgbaImage few(9, 6);
+    for (int32_t y = 0; y < 6; ++y) {
+        for (int32_t x = 0; x < 9; ++x) few.Set(x, y, uint8_t((x % 4) * 85), 170, 85, (x + y) % 3 ? 255 : 0);
+    }
+    const RgbaImage with_alpha = MakeNoiseImage(9, 6, 12, true);
+    const std::pair<const RgbaImage*, PngForm> pngs[] = {
+        {&opaque, {PngColor::Rgb, 8, false}},
+        {&with_alpha, {PngColor::Rgba, 8, false}},
+        {&with_alpha, {PngColor::Rgba, 16, true}},
+        {&few, {PngColor::Palette, 4, false}},
+        {&few, {PngColor::Grey, 2, true}},
+        {&few, {PngColor::GreyAlpha, 8, false}},
+        {&few, {PngColor::RgbKeyed, 8, false}},
+    };
+    for (const auto& [image, form] : pngs) {
+        const std::string png = EncodePng(*image, form);
+        if (!png.empty()) seeds.push_back(BuildPngPictureEntry(png));
+    }
+    seeds.push_back(BuildSystemPictureEntry(EncodeBmp24(opaque)));
+    return seeds;
+}

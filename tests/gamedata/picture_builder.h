@@ -102,3 +102,7 @@ std::string BuildSystemPictureEntry(const std::string& image_bytes);
 // The colour plane a decoder is expected to produce for `image` (B, G, R, rows
 // bottom-up); alpha ignored.
 std::vector<uint8_t> ExpectedColorPlane(const RgbaImage& image);
+
+// Seeds for the picture decoder's fuzz target: small entries of every form ('a' flat,
+// keyed and alpha; PNG in several colour types, depths and interlace; 'b' with a BMP).
+std::vector<std::string> PictureFuzzSeeds();
