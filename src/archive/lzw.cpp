@@ -538,6 +538,7 @@ int LZW::ReadSoundEffectEntry(int32_t n, ByteBuffer& buffer) {
 // --- Tables --------------------------------------------------------------------------------
 
 void LZW::LoadNameList(char category, std::vector<std::string>& names) {
+    names.clear();
     const int32_t count = EntryCount(category);
     for (int32_t k = 0; k < count; ++k) {
         int32_t got = ReadEntry(*Entry(category, k), kSoundData, false);

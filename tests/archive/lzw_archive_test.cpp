@@ -238,6 +238,14 @@ TEST(LzwArchiveTest, FaultyEntriesFailWithoutOverrunning) {
     int over = add(at, 10, 4);                 // stored more than unpacked: 4 bytes read
     int under = add(at, 3, 6);                 // stored less than unpacked: zeros follow
     int offset_far = add(0xFFFFFFF0u, 4, 4);
+    // A packed entry claiming far more than its stream can give decodes what is there.
+    std::string stream = EncodeLzss("packed!", LzssMode::LiteralOnly);
+    IndexRecord packed;
+    packed.category = 'o';
+    packed.offset = game.PictureArchive().AppendData(stream);
+    packed.stored_size = uint32_t(stream.size());
+    packed.unpacked_size = 0xFFFFFFF0u;
+    game.PictureArchive().AddRecord(packed);
     game.Write(dir.Path());
     LZW lzw;
     lzw.OpenArchivesAndStartScript(dir.Path());
@@ -257,6 +265,9 @@ TEST(LzwArchiveTest, FaultyEntriesFailWithoutOverrunning) {
     lzw.FreeDecodeBuffers();
     EXPECT_EQ(lzw.OutputSize(), 0);
     EXPECT_EQ(lzw.ReadEntry(*lzw.Entry('k', beyond), LZW::kSoundData, true), -1);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(lzw.ReadCategoryEntry('o', 0, out));
+    EXPECT_EQ(Text(out), "packed!");
 }
 
 TEST(LzwArchiveTest, ShortIndexRecordsKeepTheirPresentFields) {
@@ -318,6 +329,7 @@ TEST(LzwArchiveTest, TableReaders) {
     EXPECT_EQ(pairs, (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {2, 20}, {3, 30}}));
 
     lzw.LoadBgmFileNames();
+    lzw.LoadBgmFileNames();  // loading again replaces the list
     lzw.LoadMovieFileNames();
     EXPECT_EQ(lzw.BgmFileNames(), (std::vector<std::string>{"music\\Track01.ogg", "no terminator"}));
     EXPECT_EQ(lzw.MovieFileNames(), (std::vector<std::string>{"movie.mpg"}));

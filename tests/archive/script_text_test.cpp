@@ -66,6 +66,7 @@ TEST(ScriptTextTest, MalformedRecordsAreCutNotOverrun) {
         {"raw body over 1024 is cut", Record(std::string(2000, 'r')), 1, 1024},
         {"text body over 1028 is cut", Record("S" + std::string(4, 'k') + std::string(3000, 't')), 1, 1024},
         {"negative length gives no line", negative, 1, 2},
+        {"text record shorter than its key field", Record("S\x07"), 1, 1},
     };
     for (const Case& c : cases) {
         ScriptText text;
