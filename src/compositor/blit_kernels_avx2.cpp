@@ -58,6 +58,39 @@ ORVELLA_AVX2 inline __m256i BurnOrScreenBytes(__m256i s, __m256i d) {
     return _mm256_blendv_epi8(burn, ScreenBytes(s, d), below);
 }
 
+// Threshold dodge: 255 above a sum of 255, 0 for s = 0, else q(d) = d / (255 - d) with d
+// at most 254. q(d) is the number of k >= 1 with d >= ceil(255 k / (k + 1)): below 240 it
+// is at most 15 and counted against the first 15 thresholds; from 240 on it is read from
+// a 16-entry table.
+struct DodgeConstants {
+    uint8_t thresholds[15];
+    uint8_t high[16];
+    constexpr DodgeConstants() : thresholds(), high() {
+        for (int k = 1; k <= 15; ++k) thresholds[k - 1] = uint8_t((255 * k + k) / (k + 1));
+        for (int d = 240; d < 255; ++d) high[d - 240] = uint8_t(d / (255 - d));
+        high[15] = 255;
+    }
+};
+constexpr DodgeConstants kDodge;
+
+ORVELLA_AVX2 inline __m256i ThresholdDodgeBytes(__m256i s, __m256i d) {
+    const __m256i ff = _mm256_set1_epi8(char(0xFF)), zero = _mm256_setzero_si256();
+    __m256i q = zero;
+    for (int k = 0; k < 15; ++k) {
+        const __m256i t = _mm256_set1_epi8(char(kDodge.thresholds[k]));
+        q = _mm256_sub_epi8(q, _mm256_cmpeq_epi8(_mm256_min_epu8(d, t), t));  // +1 where d >= t
+    }
+    const __m256i table = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kDodge.high)));
+    const __m256i base = _mm256_set1_epi8(char(240));
+    const __m256i high = _mm256_cmpeq_epi8(_mm256_min_epu8(d, base), base);
+    q = _mm256_blendv_epi8(q, _mm256_shuffle_epi8(table, _mm256_sub_epi8(d, base)), high);
+    q = _mm256_andnot_si256(_mm256_cmpeq_epi8(s, zero), q);
+    // s + d > 255: the saturated sum is 255 and the pair is not an exact 255.
+    const __m256i above = _mm256_andnot_si256(_mm256_cmpeq_epi8(d, _mm256_xor_si256(s, ff)),
+                                              _mm256_cmpeq_epi8(_mm256_adds_epu8(s, d), ff));
+    return _mm256_or_si256(q, above);
+}
+
 struct Copy32 {
     ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i) { return s; }
 };
@@ -66,6 +99,9 @@ struct Screen32 {
 };
 struct BurnOrScreen32 {
     ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return BurnOrScreenBytes(s, d); }
+};
+struct ThresholdDodge32 {
+    ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return ThresholdDodgeBytes(s, d); }
 };
 struct Multiply32 {
     ORVELLA_AVX2 static __m256i Vec(__m256i s, __m256i d) { return MultiplyBytes(s, d); }
@@ -180,6 +216,12 @@ struct BurnOrScreen16 {
         const __m128i below = _mm_xor_si128(_mm_cmpeq_epi8(_mm_adds_epu8(s, d), ff), ff);
         const __m128i exact = _mm_andnot_si128(_mm_cmpeq_epi8(s, zero), _mm_cmpeq_epi8(d, _mm_xor_si128(s, ff)));
         return _mm_blendv_epi8(_mm_add_epi8(ff, exact), Screen16::Vec(s, d), below);
+    }
+};
+struct ThresholdDodge16 {
+    static constexpr bool kIsCopy = false;
+    ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
+        return _mm256_castsi256_si128(ThresholdDodgeBytes(_mm256_castsi128_si256(s), _mm256_castsi128_si256(d)));
     }
 };
 struct Multiply16 {
@@ -436,12 +478,15 @@ BlitKernels Make() {
     k.fade[0] = FadeStreamRow<Copy32, Copy32Fn>;
     k.fade[1] = FadeStreamRow<Screen32, FadeFn<1>>;
     k.fade[2] = FadeStreamRow<Multiply32, FadeFn<2>>;
+    k.fade[3] = FadeStreamRow<ThresholdDodge32, FadeFn<3>>;
     k.fade_keyed[0] = FadeKeyedRowAvx2<Copy16, Copy32Fn>;
     k.fade_keyed[1] = FadeKeyedRowAvx2<Screen16, FadeFn<1>>;
     k.fade_keyed[2] = FadeKeyedRowAvx2<Multiply16, FadeFn<2>>;
+    k.fade_keyed[3] = FadeKeyedRowAvx2<ThresholdDodge16, FadeFn<3>>;
     k.fade_masked[0] = FadeMaskedRowAvx2<Copy16, Copy32Fn>;
     k.fade_masked[1] = FadeMaskedRowAvx2<Screen16, FadeFn<1>>;
     k.fade_masked[2] = FadeMaskedRowAvx2<Multiply16, FadeFn<2>>;
+    k.fade_masked[3] = FadeMaskedRowAvx2<ThresholdDodge16, FadeFn<3>>;
     return k;
 }
 

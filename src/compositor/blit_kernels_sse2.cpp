@@ -42,11 +42,24 @@ inline __m128i MixBytesConst(__m128i d, __m128i v, __m128i a16, __m128i na16) {
     return _mm_packus_epi16(lo, hi);
 }
 
+// Burn-or-screen: the screen value below a sum of 255; from 255 on 254 where s + d is
+// exactly 255 and s > 0 (the burn quotient (255 - d) / s is then 1), else 255.
+inline __m128i BurnOrScreenBytes(__m128i s, __m128i d) {
+    const __m128i ff = _mm_set1_epi8(char(0xFF)), zero = _mm_setzero_si128();
+    const __m128i at_top = _mm_cmpeq_epi8(_mm_adds_epu8(s, d), ff);
+    const __m128i exact = _mm_andnot_si128(_mm_cmpeq_epi8(s, zero), _mm_cmpeq_epi8(d, _mm_xor_si128(s, ff)));
+    const __m128i burn = _mm_add_epi8(ff, exact);
+    return _mm_or_si128(_mm_and_si128(at_top, burn), _mm_andnot_si128(at_top, ScreenBytes(s, d)));
+}
+
 struct CopyOp {
     static __m128i Vec(__m128i s, __m128i) { return s; }
 };
 struct ScreenOp {
     static __m128i Vec(__m128i s, __m128i d) { return ScreenBytes(s, d); }
+};
+struct BurnOrScreenOp {
+    static __m128i Vec(__m128i s, __m128i d) { return BurnOrScreenBytes(s, d); }
 };
 struct MultiplyOp {
     static __m128i Vec(__m128i s, __m128i d) { return MultiplyBytes(s, d); }
@@ -171,6 +184,7 @@ struct FadeCopyFn {
 BlitKernels Make() {
     BlitKernels k = FastScalarBlitKernels();
     k.name = "sse2";
+    k.opaque[1] = OpaqueStreamRow<BurnOrScreenOp, PictureFn<1>>;
     k.opaque[2] = OpaqueStreamRow<ScreenOp, PictureFn<2>>;
     k.opaque[3] = OpaqueStreamRow<MultiplyOp, PictureFn<3>>;
     k.keyed[0] = KeyedCopyRow;
