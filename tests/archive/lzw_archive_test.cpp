@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -402,4 +403,21 @@ TEST(LzwArchiveTest, PicturesDecodeThroughTheCacheWithTheirPatch) {
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->width, 2);
     EXPECT_EQ(base->height, 2);
+}
+
+TEST(LzwArchiveTest, DataFilesAreFoundIgnoringCase) {
+    TempDir dir;
+    GameBuilder game = MinimalGame();
+    game.AddEntry('k', "effect");
+    for (const auto& [name, bytes] : game.Files()) {
+        std::string upper = name;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        dir.Write(upper, bytes);
+    }
+    LZW lzw;
+    lzw.OpenArchivesAndStartScript(dir.Path());
+    ByteBuffer b;
+    ASSERT_EQ(lzw.ReadSoundEffectEntry(0, b), 1);
+    EXPECT_EQ(Bytes(b), "effect");
+    EXPECT_EQ(lzw.FindDataFile("dsoh.DAT"), dir.Path() + "/DSOH.DAT");
 }
