@@ -41,6 +41,9 @@ TEST(LzssTest, HandMadeStreams) {
         // The source starts one byte behind the write position: that byte repeats.
         {"overlapping run of 18", std::string("\x01" "z", 2) + Ref(4078, 18), std::string(19, 'z')},
         {"copy of earlier text", std::string("\x07" "abc", 4) + Ref(4078, 3), "abcabc"},
+        // A source at the write position itself reads the byte 4096 back: still zero here.
+        {"reference to the write position", std::string("\x01" "a", 2) + Ref(4079, 3),
+         std::string("a\0\0\0", 4)},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.stream), c.expected) << c.name;
 }
@@ -54,9 +57,13 @@ TEST(LzssTest, ReferenceAcrossTheRingWrap) {
     // The encoder opened a new group after 4096 = 512 x 8 literals; this group has four.
     stream[stream.size() - 5] = char(0x0F);  // four literals and a reference
     stream += Ref((4078 + 20) & 0xFFF, 10);
+    // The next item (flag bit 5, clear) refers to the write position itself: the bytes
+    // written 4096 before.
+    stream += Ref((4078 + 4110) & 0xFFF, 3);
     std::string out = Decode(stream);
-    ASSERT_EQ(out.size(), 4110u);
-    EXPECT_EQ(out.substr(4100), data.substr(20, 10));
+    ASSERT_EQ(out.size(), 4113u);
+    EXPECT_EQ(out.substr(4100, 10), data.substr(20, 10));
+    EXPECT_EQ(out.substr(4110), data.substr(14, 3));
 }
 
 TEST(LzssTest, NeverWritesPastTheOutput) {
