@@ -1,6 +1,7 @@
 #include "compositor/screen_transition.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -10,6 +11,7 @@ using namespace transition_kinds;
 // A colour-only picture of w x h at (0, 0); the colour plane keeps its bytes when it
 // already has the size.
 void MakeScreenPicture(CPicture& p, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0 || int64_t(w) * h * 3 > INT32_MAX) w = h = 0;
     p.flags = 0;
     p.width = w;
     p.height = h;

@@ -102,7 +102,8 @@ public:
     // picture or a picture of the same size); empty when `source` does not match.
     TransitionArea Area(const CPicture& source) const;
 
-    // Step count and delay that Start sets for kinds 1-15 (`speed` already effective).
+    // Step count and delay that Start sets for the kinds 1-24 and 2000 (`speed` already
+    // the effective speed; the kinds above 15 ignore it).
     struct Plan {
         int32_t step_count = 0;
         int32_t step_delay = 0;
