@@ -88,6 +88,17 @@ TEST(LzwArchiveTest, StartUpErrors) {
         EXPECT_EQ(ErrorOf(lzw, dir.Path()), message(dir.Path() + "/" + index)) << index;
     }
     {
+        // A header digit that is neither 0xFF nor a masked digit: the file is unreadable.
+        TempDir dir;
+        GameBuilder game = MinimalGame();
+        std::string system = game.SystemFile();
+        system[2] = char(0x41);
+        game.Write(dir.Path());
+        dir.Write("dSy.dat", system);
+        LZW lzw;
+        EXPECT_EQ(ErrorOf(lzw, dir.Path()), message(dir.Path() + "/dSy.dat"));
+    }
+    {
         // A missing script data file is not reported itself: script 0 cannot be read.
         TempDir dir;
         MinimalGame().Write(dir.Path());
@@ -247,6 +258,8 @@ TEST(LzwArchiveTest, FaultyEntriesFailWithoutOverrunning) {
     packed.stored_size = uint32_t(stream.size());
     packed.unpacked_size = 0xFFFFFFF0u;
     game.PictureArchive().AddRecord(packed);
+    packed.unpacked_size = 3;  // the same stream, stopped at the unpacked size
+    game.PictureArchive().AddRecord(packed);
     game.Write(dir.Path());
     LZW lzw;
     lzw.OpenArchivesAndStartScript(dir.Path());
@@ -269,6 +282,8 @@ TEST(LzwArchiveTest, FaultyEntriesFailWithoutOverrunning) {
     std::vector<uint8_t> out;
     ASSERT_TRUE(lzw.ReadCategoryEntry('o', 0, out));
     EXPECT_EQ(Text(out), "packed!");
+    ASSERT_TRUE(lzw.ReadCategoryEntry('o', 1, out));
+    EXPECT_EQ(Text(out), "pac");
 }
 
 TEST(LzwArchiveTest, ShortIndexRecordsKeepTheirPresentFields) {
