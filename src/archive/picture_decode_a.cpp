@@ -106,6 +106,14 @@ void CPicture::DecodeOwnFormat(const uint8_t* data, size_t length) {
         if ((bits1 | bits2) == 0) continue;  // eight transparent pixels, already zero
         const int64_t first = i * 8;
         const int n = int(pixels - first < 8 ? pixels - first : 8);
+        if (bits1 == 0xFF && bits2 == 0 && n == 8) {
+            // Eight drawn pixels in a row: their colours are consecutive.
+            if (colors_end - colors < 24) FailShort();
+            std::memset(draw + first, 1, 8);
+            std::memcpy(out_color + first * 3, colors, 24);
+            colors += 24;
+            continue;
+        }
         for (int bit = 0; bit < n; ++bit) {
             const bool in1 = (bits1 >> bit) & 1;
             const bool in2 = (bits2 >> bit) & 1;

@@ -38,8 +38,11 @@ struct PngJob {
     int channels = 0;
     int passes = 1;
     size_t row_bytes = 0;
-    // Rows: row y of the PNG (top first) is read into rows[y].
+    // Rows: row y of the PNG (top first) is read into rows[y]; or, when `row_done` is
+    // set (a single pass), every row into rows[0], after which row_done(context, y) runs.
     png_bytep* rows = nullptr;
+    void (*row_done)(void* context, png_uint_32 y) = nullptr;
+    void* context = nullptr;
 };
 
 void OnPngError(png_structp png, png_const_charp text) {
@@ -102,8 +105,15 @@ bool PngReadHeader(PngJob* job) {
 // Reads every row of every pass into job->rows, then the end of the file.
 bool PngReadRows(PngJob* job) {
     if (setjmp(png_jmpbuf(job->png))) return false;
-    for (int pass = 0; pass < job->passes; ++pass) {
-        for (png_uint_32 y = 0; y < job->height; ++y) png_read_row(job->png, job->rows[y], nullptr);
+    if (job->row_done) {
+        for (png_uint_32 y = 0; y < job->height; ++y) {
+            png_read_row(job->png, job->rows[0], nullptr);
+            job->row_done(job->context, y);
+        }
+    } else {
+        for (int pass = 0; pass < job->passes; ++pass) {
+            for (png_uint_32 y = 0; y < job->height; ++y) png_read_row(job->png, job->rows[y], nullptr);
+        }
     }
     png_read_end(job->png, job->end_info);
     return true;
@@ -134,8 +144,8 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
 }
 
 // Splits one B G R A row into the colour plane, both masks and the alpha plane.
-void SplitRgbaRow(const uint8_t* src, size_t w, uint8_t* color, uint8_t* draw, uint8_t* blend,
-                  uint8_t* alpha) {
+void SplitRgbaRow(const uint8_t* __restrict src, size_t w, uint8_t* __restrict color,
+                  uint8_t* __restrict draw, uint8_t* __restrict blend, uint8_t* __restrict alpha) {
     for (size_t i = 0; i < w; ++i) {
         const uint8_t a = src[i * 4 + 3];
         color[i * 3 + 0] = src[i * 4 + 0];
@@ -147,6 +157,27 @@ void SplitRgbaRow(const uint8_t* src, size_t w, uint8_t* color, uint8_t* draw, u
         alpha[i * 3 + 1] = a;
         alpha[i * 3 + 2] = a;
     }
+}
+
+// Where the rows of an RGBA picture go: PNG row y (top first) is memory row h - 1 - y.
+struct RgbaTarget {
+    const uint8_t* row = nullptr;
+    size_t width = 0;
+    size_t height = 0;
+    uint8_t* color = nullptr;
+    uint8_t* draw = nullptr;
+    uint8_t* blend = nullptr;
+    uint8_t* alpha = nullptr;
+};
+
+void SplitRgbaImageRow(const RgbaTarget& t, const uint8_t* src, png_uint_32 y) {
+    const size_t at = (t.height - 1 - size_t(y)) * t.width;
+    SplitRgbaRow(src, t.width, t.color + at * 3, t.draw + at, t.blend + at, t.alpha + at * 3);
+}
+
+void SplitRgbaRowDone(void* context, png_uint_32 y) {
+    const auto* t = static_cast<const RgbaTarget*>(context);
+    SplitRgbaImageRow(*t, t->row, y);
 }
 
 }  // namespace
@@ -177,27 +208,35 @@ void CPicture::DecodePng(const uint8_t* data, size_t length) {
 
     const bool rgba = job.channels == 4;
     Allocate(int32_t(w), int32_t(h), rgba ? 7 : 3);
-    std::vector<png_bytep> rows(h);
-    std::vector<uint8_t> image;
-    if (rgba) {
-        image.resize(size_t(w * h * 4));
-        for (uint64_t y = 0; y < h; ++y) rows[y] = image.data() + y * w * 4;
-    } else {
+    if (!rgba) {
         // Rows go straight into the colour plane, the first (top) row to the last memory row.
+        std::vector<png_bytep> rows(h);
         for (uint64_t y = 0; y < h; ++y) rows[y] = ColorRow(int32_t(h - 1 - y));
-    }
-    job.rows = rows.data();
-    if (!PngReadRows(&job)) throw ScriptException(job.message);
-
-    if (rgba) {
-        for (uint64_t y = 0; y < h; ++y) {
-            const int32_t row = int32_t(h - 1 - y);
-            const size_t at = size_t(row) * w;
-            SplitRgbaRow(rows[y], size_t(w), color.Data() + at * 3, draw_mask.Data() + at,
-                         blend_mask.Data() + at, alpha.Data() + at * 3);
-        }
-    } else {
+        job.rows = rows.data();
+        if (!PngReadRows(&job)) throw ScriptException(job.message);
         std::memset(draw_mask.Data(), 1, size_t(mask_size));
         std::memset(blend_mask.Data(), 1, size_t(mask_size));
+        return;
     }
+
+    RgbaTarget target{nullptr, size_t(w), size_t(h), color.Data(), draw_mask.Data(),
+                      blend_mask.Data(), alpha.Data()};
+    if (job.passes == 1) {
+        // One row buffer, split into the planes as each row arrives.
+        std::vector<uint8_t> row(size_t(w) * 4);
+        png_bytep first = row.data();
+        target.row = row.data();
+        job.rows = &first;
+        job.row_done = SplitRgbaRowDone;
+        job.context = &target;
+        if (!PngReadRows(&job)) throw ScriptException(job.message);
+        return;
+    }
+    // Interlaced: the passes fill the whole image before it can be split.
+    std::vector<uint8_t> image(size_t(w * h * 4));
+    std::vector<png_bytep> rows(h);
+    for (uint64_t y = 0; y < h; ++y) rows[y] = image.data() + y * w * 4;
+    job.rows = rows.data();
+    if (!PngReadRows(&job)) throw ScriptException(job.message);
+    for (uint64_t y = 0; y < h; ++y) SplitRgbaImageRow(target, rows[y], png_uint_32(y));
 }

@@ -86,45 +86,57 @@ TEST(PictureDecodeTest, CodedNumbersAreReadDigitByDigit) {
 }
 
 TEST(PictureDecodeTest, OwnFormatExpandsKeyedAndAlphaPlanes) {
-    // 4 x 3 pixels (12, so the planes cross a byte boundary). Kinds per pixel in memory
-    // order: 0 neither plane, 1 plane 1 only, 2 plane 2 only, 3 both planes.
-    const int kinds[12] = {0, 1, 2, 3, 1, 1, 0, 2, 3, 1, 2, 0};
-    for (uint32_t flags : {3u, 7u}) {
-        const bool with_alpha = flags == 7;
-        OwnPicture own(4, 3, flags);
-        for (int k = 0; k < 12; ++k) {
-            own.plane1[k] = kinds[k] & 1;
-            own.plane2[k] = (kinds[k] >> 1) & 1;
-            for (int c = 0; c < 3; ++c) {
-                own.bgr[k * 3 + c] = uint8_t(10 * k + c + 1);
-                own.alpha3[k * 3 + c] = uint8_t(100 + 10 * k + c);
-            }
-        }
-        PicturePtr p = DecodeEntry(BuildOwnPictureEntry(own));
-        ASSERT_EQ(p->width, 4);
-        ASSERT_EQ(p->height, 3);
-        EXPECT_EQ(p->flags, flags);
-        EXPECT_EQ(p->color_size, 36);
-        EXPECT_EQ(p->mask_size, 12);
-        EXPECT_EQ(p->alpha_size, with_alpha ? 36 : 0);
-        ASSERT_EQ(p->draw_mask.Size(), 12);
-        ASSERT_EQ(p->blend_mask.Size(), 12);
-        for (int k = 0; k < 12; ++k) {
-            const bool drawn = kinds[k] == 1;
-            const bool blended = kinds[k] >= 2;
-            const bool has_colour = drawn || (with_alpha && blended);
-            EXPECT_EQ(p->draw_mask.Data()[k] != 0, drawn) << flags << " pixel " << k;
-            EXPECT_EQ(p->blend_mask.Data()[k] != 0, blended) << flags << " pixel " << k;
-            for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(p->color.Data()[k * 3 + c], has_colour ? own.bgr[k * 3 + c] : 0)
-                    << flags << " pixel " << k;
-                if (with_alpha) {
-                    EXPECT_EQ(p->alpha.Data()[k * 3 + c], blended ? own.alpha3[k * 3 + c] : 0)
-                        << "pixel " << k;
+    // Kinds per pixel in memory order: 0 neither plane, 1 plane 1 only, 2 plane 2 only,
+    // 3 both planes. 4 x 3 pixels (12, so the planes end inside a byte), and 8 x 3 with
+    // whole bytes of drawn pixels around a mixed one.
+    struct Shape {
+        int32_t w, h;
+        std::vector<int> kinds;
+    };
+    const Shape shapes[] = {
+        {4, 3, {0, 1, 2, 3, 1, 1, 0, 2, 3, 1, 2, 0}},
+        {8, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 3, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Shape& shape : shapes) {
+        for (uint32_t flags : {3u, 7u}) {
+            const bool with_alpha = flags == 7;
+            const std::vector<int>& kinds = shape.kinds;
+            const int n = shape.w * shape.h;
+            OwnPicture own(shape.w, shape.h, flags);
+            for (int k = 0; k < n; ++k) {
+                own.plane1[k] = kinds[k] & 1;
+                own.plane2[k] = (kinds[k] >> 1) & 1;
+                for (int c = 0; c < 3; ++c) {
+                    own.bgr[k * 3 + c] = uint8_t(10 * k + c + 1);
+                    own.alpha3[k * 3 + c] = uint8_t(100 + 10 * k + c);
                 }
             }
+            PicturePtr p = DecodeEntry(BuildOwnPictureEntry(own));
+            ASSERT_EQ(p->width, shape.w);
+            ASSERT_EQ(p->height, shape.h);
+            EXPECT_EQ(p->flags, flags);
+            EXPECT_EQ(p->color_size, n * 3);
+            EXPECT_EQ(p->mask_size, n);
+            EXPECT_EQ(p->alpha_size, with_alpha ? n * 3 : 0);
+            ASSERT_EQ(p->draw_mask.Size(), n);
+            ASSERT_EQ(p->blend_mask.Size(), n);
+            for (int k = 0; k < n; ++k) {
+                const bool drawn = kinds[k] == 1;
+                const bool blended = kinds[k] >= 2;
+                const bool has_colour = drawn || (with_alpha && blended);
+                EXPECT_EQ(p->draw_mask.Data()[k] != 0, drawn) << flags << " pixel " << k;
+                EXPECT_EQ(p->blend_mask.Data()[k] != 0, blended) << flags << " pixel " << k;
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(p->color.Data()[k * 3 + c], has_colour ? own.bgr[k * 3 + c] : 0)
+                        << flags << " pixel " << k;
+                    if (with_alpha) {
+                        EXPECT_EQ(p->alpha.Data()[k * 3 + c], blended ? own.alpha3[k * 3 + c] : 0)
+                            << "pixel " << k;
+                    }
+                }
+            }
+            EXPECT_EQ(p->alpha.Data() == nullptr, !with_alpha);
         }
-        EXPECT_EQ(p->alpha.Data() == nullptr, !with_alpha);
     }
 }
 
@@ -144,10 +156,11 @@ TEST(PictureDecodeTest, OwnFormatWithoutMasksTakesTheColourBlockWhole) {
 TEST(PictureDecodeTest, DamagedOwnFormatEntriesFailWithoutReadingPastThem) {
     OwnPicture alpha(5, 5, 7);
     OwnPicture keyed(9, 2, 3);
-    for (OwnPicture* own : {&alpha, &keyed}) {
+    OwnPicture solid(16, 2, 3);  // whole bytes of drawn pixels
+    for (OwnPicture* own : {&alpha, &keyed, &solid}) {
         for (size_t k = 0; k < own->plane1.size(); ++k) {
-            own->plane1[k] = (k % 3) != 0;
-            own->plane2[k] = (k % 4) == 1;
+            own->plane1[k] = own == &solid || (k % 3) != 0;
+            own->plane2[k] = own != &solid && (k % 4) == 1;
         }
         const std::string entry = BuildOwnPictureEntry(*own);
         ASSERT_EQ(DecodeError(entry), "<no error>");
