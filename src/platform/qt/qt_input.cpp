@@ -175,14 +175,14 @@ KeyInput KeyInputFrom(const QKeyEvent& e, bool use_scan_codes) {
     return in;
 }
 
-MouseInput MouseInputFrom(const QMouseEvent& e, MouseAction action, double pixel_ratio) {
+MouseInput MouseInputFrom(const QMouseEvent& e, MouseAction action, double scale_x, double scale_y) {
     MouseInput in;
     in.action = action;
     in.button = e.button();
     in.buttons = e.buttons();
     in.modifiers = e.modifiers();
     QPointF p = e.position();
-    in.x = int32_t(std::floor(p.x() * pixel_ratio));
-    in.y = int32_t(std::floor(p.y() * pixel_ratio));
+    in.x = int32_t(std::floor(p.x() * scale_x));
+    in.y = int32_t(std::floor(p.y() * scale_y));
     return in;
 }

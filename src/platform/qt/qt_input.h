@@ -95,6 +95,6 @@ InputRecords TranslateWheel(WheelState& state, int32_t angle_delta_y, Qt::MouseB
                             Qt::KeyboardModifiers modifiers, int32_t x, int32_t y);
 
 // Adapters from Qt events. `use_scan_codes` is true on platforms whose native scan codes
-// are xkb key codes (X11, Wayland). `pixel_ratio` turns widget coordinates into pixels.
+// are xkb key codes (X11, Wayland). The scales turn widget coordinates into client pixels.
 KeyInput KeyInputFrom(const QKeyEvent& e, bool use_scan_codes);
-MouseInput MouseInputFrom(const QMouseEvent& e, MouseAction action, double pixel_ratio);
+MouseInput MouseInputFrom(const QMouseEvent& e, MouseAction action, double scale_x, double scale_y);

@@ -1,10 +1,11 @@
 #include "platform/qt/qt_platform.h"
 
-QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()) {
+QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_) {
     platform_.clock = &clock_;
     platform_.wall_clock = &wall_clock_;
     platform_.window = window_.get();
     platform_.events = window_.get();
+    platform_.display = &display_;
     platform_.fonts = &fonts_;
     platform_.image_decoder = &image_decoder_;
 }

@@ -1,5 +1,5 @@
 // QtPlatform: the services of the desktop program: the machine's clocks, the Qt main
-// window with its event pump, the desktop's fonts and the system image decoder. The
+// window with its event pump and display modes, the desktop's fonts and the system image decoder. The
 // QApplication must exist before it is made.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "platform/media/ffmpeg_image_decoder.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_display.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/system_clock.h"
 #include "platform/text/fontconfig_fonts.h"
@@ -27,6 +28,7 @@ private:
     SystemClock clock_;
     SystemWallClock wall_clock_;
     std::unique_ptr<QtWindow> window_;
+    QtDisplay display_;
     FontconfigFonts fonts_;
     FfmpegImageDecoder image_decoder_;
     Platform platform_;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QWidget>
@@ -23,9 +24,18 @@
 // The top-level widget: asks the game before it closes.
 class QtTopWidget : public QWidget {
 public:
-    explicit QtTopWidget(QtWindow& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {}
+    explicit QtTopWidget(QtWindow& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {
+        // Full screen, the areas around the picture are black.
+        QPalette black = palette();
+        black.setColor(QPalette::Window, Qt::black);
+        setPalette(black);
+        setAutoFillBackground(true);
+        setMouseTracking(true);
+    }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { owner_.OnStageResized(); }
+    void mouseMoveEvent(QMouseEvent* e) override { owner_.OnStageMouse(*e); }
     void closeEvent(QCloseEvent* e) override {
         // The game decides (its close message destroys the window when it agrees).
         e->ignore();
@@ -74,17 +84,19 @@ protected:
     void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         const QImage& image = owner_.image_;
-        const double ratio = image.isNull() ? 1.0 : image.devicePixelRatio();
-        const QRect covered(0, 0, int(image.width() / ratio), int(image.height() / ratio));
-        for (const QRect& r : e->region()) {
-            QRect inside = r & covered;
-            if (!inside.isEmpty()) {
-                QRect src(int(std::floor(inside.x() * ratio)), int(std::floor(inside.y() * ratio)),
-                          int(std::ceil(inside.width() * ratio)),
-                          int(std::ceil(inside.height() * ratio)));
-                p.drawImage(inside, image, src);
+        if (image.isNull()) {
+            p.fillRect(rect(), Qt::black);
+        } else {
+            // The image covers the widget; one image pixel is one device pixel when the
+            // window is not scaled, and scaling picks the nearest pixel.
+            const double kx = owner_.ImageScaleX();
+            const double ky = owner_.ImageScaleY();
+            const QRectF bounds(0, 0, image.width(), image.height());
+            for (const QRect& r : e->region()) {
+                QRectF src = QRectF(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky) & bounds;
+                if (src.isEmpty()) continue;
+                p.drawImage(QRectF(src.x() / kx, src.y() / ky, src.width() / kx, src.height() / ky), image, src);
             }
-            for (const QRect& rest : QRegion(r) - QRegion(covered)) p.fillRect(rest, Qt::black);
         }
         owner_.OnPainted(e->region());
     }
@@ -237,7 +249,7 @@ Rect QtWindow::AdjustWindowRect(const Rect& client, bool captioned, bool with_me
 }
 
 Rect QtWindow::WindowRect() {
-    if (Alive()) {
+    if (Alive() && !staged_) {
         // The window system or the player may have moved the window.
         const double ratio = PixelRatio();
         QPoint at = top_->geometry().topLeft();
@@ -263,6 +275,26 @@ void QtWindow::ApplyGeometry(const Rect& inner) {
     ResizeImage(client_width_, client_height_);
     if (!Alive()) return;
 
+    const Margins m = FrameMargins();
+    const Rect screen = VirtualScreen();
+    const bool covers = !screen.IsEmpty() && inner_.left - m.left <= screen.left &&
+                        inner_.top - m.top <= screen.top && inner_.right + m.right >= screen.right &&
+                        inner_.bottom + m.bottom >= screen.bottom;
+    if (covers) {
+        if (!staged_) {
+            staged_ = true;
+            top_->setMinimumSize(0, 0);
+            top_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            if (top_->isVisible()) top_->showFullScreen();
+        }
+        LayoutStage();
+        return;
+    }
+    if (staged_) {
+        staged_ = false;
+        if (top_->isVisible()) top_->showNormal();
+    }
+
     const double ratio = PixelRatio();
     const int width = SizeToLogical(client_width_, ratio);
     const int height = SizeToLogical(client_height_, ratio);
@@ -277,6 +309,72 @@ void QtWindow::ApplyGeometry(const Rect& inner) {
     client_->setGeometry(0, menu_logical, width, height);
 }
 
+Rect QtWindow::ScreenRect() const {
+    QScreen* screen = top_ ? top_->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const double ratio = screen->devicePixelRatio();
+    QRect g = screen->geometry();
+    return Rect::FromSize(ToPixels(g.x(), ratio), ToPixels(g.y(), ratio), ToPixels(g.width(), ratio),
+                          ToPixels(g.height(), ratio));
+}
+
+int32_t QtWindow::ScreenRefreshRate() const {
+    QScreen* screen = top_ ? top_->screen() : QGuiApplication::primaryScreen();
+    int32_t rate = screen ? int32_t(std::lround(screen->refreshRate())) : 0;
+    return rate > 0 ? rate : 60;
+}
+
+Rect QtWindow::VirtualScreen() const {
+    if (emulated_width_ > 0 && emulated_height_ > 0) return {0, 0, emulated_width_, emulated_height_};
+    return ScreenRect();
+}
+
+void QtWindow::SetEmulatedMode(int32_t width, int32_t height) {
+    emulated_width_ = std::max(0, width);
+    emulated_height_ = std::max(0, height);
+    ApplyGeometry(inner_);
+}
+
+void QtWindow::LayoutStage() {
+    const double ratio = PixelRatio();
+    const Rect screen = VirtualScreen();
+    // The stage is the whole screen; the virtual screen is scaled into it, centred.
+    QSize stage = top_->isFullScreen() ? top_->size() : top_->screen()->geometry().size();
+    const double width = stage.width() * ratio;
+    const double height = stage.height() * ratio;
+    stage_scale_ = std::min(width / screen.Width(), height / screen.Height());
+    stage_x_ = (width - screen.Width() * stage_scale_) / 2;
+    stage_y_ = (height - screen.Height() * stage_scale_) / 2;
+    auto place = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        int left = int(std::lround((stage_x_ + (x - screen.left) * stage_scale_) / ratio));
+        int top = int(std::lround((stage_y_ + (y - screen.top) * stage_scale_) / ratio));
+        int right = int(std::lround((stage_x_ + (x + w - screen.left) * stage_scale_) / ratio));
+        int bottom = int(std::lround((stage_y_ + (y + h - screen.top) * stage_scale_) / ratio));
+        return QRect(left, top, right - left, bottom - top);
+    };
+    const int32_t menu = VisibleMenuHeight();
+    client_->setGeometry(place(inner_.left, inner_.top + menu, client_width_, client_height_));
+    if (!menu_destroyed_) {
+        // The menu bar shows while the window's rectangle puts it on the screen.
+        const bool on_screen = menu > 0 && inner_.top >= screen.top;
+        menu_bar_->setVisible(on_screen);
+        if (on_screen) {
+            QRect r = place(inner_.left, inner_.top, client_width_, menu);
+            menu_bar_->setGeometry(r.x(), r.y(), r.width(), menu_bar_->sizeHint().height());
+            menu_bar_->raise();
+        }
+    }
+    client_->update();
+}
+
+double QtWindow::ImageScaleX() const {
+    return client_ && client_->width() > 0 ? double(client_width_) / client_->width() : 1.0;
+}
+
+double QtWindow::ImageScaleY() const {
+    return client_ && client_->height() > 0 ? double(client_height_) / client_->height() : 1.0;
+}
+
 void QtWindow::ResizeImage(int32_t width, int32_t height) {
     if (image_.width() == width && image_.height() == height && !image_.isNull()) return;
     QImage next;
@@ -289,7 +387,6 @@ void QtWindow::ResizeImage(int32_t width, int32_t height) {
             const int bytes = std::min(width, image_.width()) * 4;
             for (int y = 0; y < rows; ++y) std::copy_n(image_.constScanLine(y), bytes, next.scanLine(y));
         }
-        next.setDevicePixelRatio(PixelRatio());
     }
     image_ = std::move(next);
 }
@@ -302,7 +399,7 @@ void QtWindow::SetCaptioned(bool captioned) {
         const bool visible = top_->isVisible();
         top_->setWindowFlag(Qt::FramelessWindowHint, !captioned);
         SetWindowRect(outer);
-        if (visible) top_->show();
+        if (visible) Show();
     } else {
         SetWindowRect(outer);
     }
@@ -332,7 +429,11 @@ void QtWindow::CheckMenuItem(uint32_t command, bool checked) {
 
 void QtWindow::Show() {
     if (!Alive()) return;
-    top_->show();
+    if (staged_) {
+        top_->showFullScreen();
+    } else {
+        top_->show();
+    }
     top_->raise();
     top_->activateWindow();
     client_->setFocus();
@@ -340,11 +441,12 @@ void QtWindow::Show() {
 
 void QtWindow::Invalidate(const Rect& area) {
     if (!Alive() || !client_->isVisible()) return;
-    const double ratio = PixelRatio();
-    int left = int(std::floor(area.left / ratio));
-    int top = int(std::floor(area.top / ratio));
-    int right = int(std::ceil(area.right / ratio));
-    int bottom = int(std::ceil(area.bottom / ratio));
+    const double kx = ImageScaleX();
+    const double ky = ImageScaleY();
+    int left = int(std::floor(area.left / kx));
+    int top = int(std::floor(area.top / ky));
+    int right = int(std::ceil(area.right / kx));
+    int bottom = int(std::ceil(area.bottom / ky));
     QRect r = QRect(left, top, right - left, bottom - top) & client_->rect();
     if (r.isEmpty()) return;
     self_painted_ += r;
@@ -634,7 +736,8 @@ void QtWindow::StopRepeat() {
 void QtWindow::OnMouse(const QMouseEvent& e, MouseAction action) {
     if (destroyed_) return;
     const InputRecords out =
-        TranslateMouse(MouseInputFrom(e, action, PixelRatio()), client_width_, client_height_);
+        TranslateMouse(MouseInputFrom(e, action, ImageScaleX(), ImageScaleY()), client_width_,
+                       client_height_);
     for (const MessageRecord& r : out) {
         // Moves in a row keep only the latest position.
         if (r.code == Msg::MouseMove && !queue_.empty() && queue_.back().code == Msg::MouseMove) {
@@ -647,10 +750,35 @@ void QtWindow::OnMouse(const QMouseEvent& e, MouseAction action) {
 
 void QtWindow::OnWheel(const QWheelEvent& e) {
     if (destroyed_) return;
-    const double ratio = PixelRatio();
     QPointF p = e.position();
-    const InputRecords out =
-        TranslateWheel(wheel_, e.angleDelta().y(), e.buttons(), e.modifiers(),
-                       int32_t(std::floor(p.x() * ratio)), int32_t(std::floor(p.y() * ratio)));
+    const InputRecords out = TranslateWheel(wheel_, e.angleDelta().y(), e.buttons(), e.modifiers(),
+                                            int32_t(std::floor(p.x() * ImageScaleX())),
+                                            int32_t(std::floor(p.y() * ImageScaleY())));
     for (const MessageRecord& r : out) PostMessage(r);
+}
+
+void QtWindow::OnStageMouse(const QMouseEvent& e) {
+    // Full screen, a move over the bars around the picture is a move at the nearest edge
+    // of the client area (so that the top edge still reveals the menu bar).
+    if (destroyed_ || !staged_ || client_width_ <= 0 || client_height_ <= 0) return;
+    const double ratio = PixelRatio();
+    const Rect screen = VirtualScreen();
+    QPointF p = e.position() * ratio;
+    double vx = (p.x() - stage_x_) / stage_scale_ + screen.left;
+    double vy = (p.y() - stage_y_) / stage_scale_ + screen.top;
+    int32_t x = int32_t(std::floor(vx)) - inner_.left;
+    int32_t y = int32_t(std::floor(vy)) - (inner_.top + VisibleMenuHeight());
+    MouseInput in;
+    in.action = MouseAction::Move;
+    in.buttons = e.buttons();
+    in.modifiers = e.modifiers();
+    in.x = std::clamp(x, 0, client_width_ - 1);
+    in.y = std::clamp(y, 0, client_height_ - 1);
+    for (const MessageRecord& r : TranslateMouse(in, client_width_, client_height_)) {
+        if (!queue_.empty() && queue_.back().code == Msg::MouseMove) {
+            queue_.back() = r;
+        } else {
+            queue_.push_back(r);
+        }
+    }
 }

@@ -8,6 +8,13 @@
 // and paint messages are handed to the window procedure directly, as a modal loop does.
 //
 // Coordinates given to and taken from the Window interface are device pixels.
+//
+// Full screen: when the window's rectangle covers its screen (the game pushes the frame,
+// caption and menu bar off the screen), the top-level widget is shown full screen as a
+// stage on which the client area and, while it lies on the screen, the menu bar are placed
+// where the rectangle puts them. Display modes are not switched for real: while one is
+// set (SetEmulatedMode), the stage shows a desktop of that size scaled to the screen,
+// aspect kept, with black bars.
 #pragma once
 
 #include <deque>
@@ -72,6 +79,15 @@ public:
     void EndModal();
     bool InModal() const { return modal_depth_ > 0; }
 
+    // The size of the display mode the game has set, 0 x 0 for the screen's own.
+    void SetEmulatedMode(int32_t width, int32_t height);
+    // The screen the window is on (its own mode, device pixels).
+    Rect ScreenRect() const;
+    // Its refresh rate in whole hertz (60 when unknown).
+    int32_t ScreenRefreshRate() const;
+    // Whether the window covers its screen and is shown full screen.
+    bool FullScreenShown() const { return staged_; }
+
     // The parent for the layer's dialogs: the top-level widget, null once destroyed.
     QWidget* DialogParent() const;
     // The client image (device pixels, client size) and the widgets, for tests.
@@ -94,6 +110,12 @@ private:
     // Places the top-level widget (its area without the frame, device pixels).
     void ApplyGeometry(const Rect& inner);
     void ResizeImage(int32_t width, int32_t height);
+    // The screen the window's rectangle lives on: the emulated mode or the real screen.
+    Rect VirtualScreen() const;
+    void LayoutStage();
+    // Client image pixels per client widget unit.
+    double ImageScaleX() const;
+    double ImageScaleY() const;
     // Repaints an area of the client image (device pixels) that the game drew itself.
     void Invalidate(const Rect& area);
     void Send(const MessageRecord& message);
@@ -105,6 +127,10 @@ private:
     void OnMouse(const QMouseEvent& e, MouseAction action);
     void OnWheel(const QWheelEvent& e);
     void OnFocusLost() { StopRepeat(); }
+    void OnStageResized() {
+        if (staged_ && Alive()) LayoutStage();
+    }
+    void OnStageMouse(const QMouseEvent& e);
     void OnPainted(const QRegion& region);
     void PostPaint();
     void OnTimer(uint32_t id);
@@ -129,6 +155,12 @@ private:
     bool margins_known_ = false;
     int32_t menu_height_ = 0;  // device pixels, kept once the menu is gone
     bool paint_scheduled_ = false;
+    bool staged_ = false;
+    int32_t emulated_width_ = 0;
+    int32_t emulated_height_ = 0;
+    double stage_scale_ = 1.0;
+    double stage_x_ = 0.0;  // device pixels of the bars left and above the stage's picture
+    double stage_y_ = 0.0;
 
     Rect inner_;  // the top-level widget's area without its frame, device pixels
     int32_t client_width_ = 0;
