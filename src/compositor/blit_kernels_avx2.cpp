@@ -122,6 +122,42 @@ ORVELLA_AVX2 void OpaqueStreamRow(const BlitRow& r) {
     for (; i < n; ++i) r.dst[i] = F::Value(r.src[i], r.dst[i]);
 }
 
+// Screen and multiply fades computed in 16-bit lanes from end to end: the value and the
+// mix share one widening and one narrowing.
+struct ScreenLanes {
+    ORVELLA_AVX2 static __m256i Value(__m256i s16, __m256i d16) {
+        const __m256i k255 = _mm256_set1_epi16(255);
+        const __m256i p = _mm256_mullo_epi16(_mm256_sub_epi16(k255, s16), _mm256_sub_epi16(k255, d16));
+        return _mm256_sub_epi16(k255, _mm256_srli_epi16(p, 8));
+    }
+};
+struct MultiplyLanes {
+    ORVELLA_AVX2 static __m256i Value(__m256i s16, __m256i d16) {
+        return _mm256_srli_epi16(_mm256_mullo_epi16(s16, d16), 8);
+    }
+};
+
+template <class L>
+ORVELLA_AVX2 inline __m256i FadeLanes(__m256i s16, __m256i d16, __m256i a7) {
+    const __m256i diff2 = _mm256_slli_epi16(_mm256_sub_epi16(L::Value(s16, d16), d16), 1);
+    return _mm256_add_epi16(d16, _mm256_mulhi_epi16(diff2, a7));
+}
+
+template <class L, class G>
+ORVELLA_AVX2 void FadeLanesRow(const BlitRow& r) {
+    const int32_t n = r.pixels * 3;
+    const __m256i a7 = _mm256_set1_epi16(int16_t(r.level << 7));
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i s = Load32(r.src + i), d = Load32(r.dst + i);
+        const __m256i lo = FadeLanes<L>(Lo16(s), Lo16(d), a7);
+        const __m256i hi = FadeLanes<L>(Hi16(s), Hi16(d), a7);
+        Store32(r.dst + i, _mm256_packus_epi16(lo, hi));
+    }
+    const uint32_t A = uint32_t(r.level);
+    for (; i < n; ++i) r.dst[i] = MixChannel(r.dst[i], G::Value(r.src[i], r.dst[i]), A);
+}
+
 template <class Op, class G>
 ORVELLA_AVX2 void FadeStreamRow(const BlitRow& r) {
     const int32_t n = r.pixels * 3;
@@ -476,8 +512,8 @@ BlitKernels Make() {
     k.masked[2] = MaskedRowAvx2<Screen16, PictureFn<2>>;
     k.masked[3] = MaskedRowAvx2<Multiply16, PictureFn<3>>;
     k.fade[0] = FadeStreamRow<Copy32, Copy32Fn>;
-    k.fade[1] = FadeStreamRow<Screen32, FadeFn<1>>;
-    k.fade[2] = FadeStreamRow<Multiply32, FadeFn<2>>;
+    k.fade[1] = FadeLanesRow<ScreenLanes, FadeFn<1>>;
+    k.fade[2] = FadeLanesRow<MultiplyLanes, FadeFn<2>>;
     k.fade[3] = FadeStreamRow<ThresholdDodge32, FadeFn<3>>;
     k.fade_keyed[0] = FadeKeyedRowAvx2<Copy16, Copy32Fn>;
     k.fade_keyed[1] = FadeKeyedRowAvx2<Screen16, FadeFn<1>>;
