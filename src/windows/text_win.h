@@ -108,6 +108,13 @@ public:
     // typed to its end (or is not a text record, or the window is hidden).
     int32_t StepTypewriter(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms);
     int32_t StepTypewriter(Surface& frame, const ScriptRecordBuffer& record, int32_t elapsed_ms);
+    // The script step's share of a pass: the typewriter step, then the page wait when the
+    // step held the record back before its message started, and the dirty rectangle
+    // queued (through the host) when glyphs were drawn. Returns the step's result.
+    int32_t RunTypewriterStep(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms,
+                              MessageWindowHost& host);
+    int32_t RunTypewriterStep(Surface& frame, const ScriptRecordBuffer& record, int32_t elapsed_ms,
+                              MessageWindowHost& host);
     // The same walk without drawing, waits or page waits (skip-to-unread).
     int32_t LayoutRecordInstant(const ScriptRecordBuffer& record, int32_t elapsed_ms);
     // Draws the stored message at once; returns 1.

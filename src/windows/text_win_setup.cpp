@@ -18,3 +18,8 @@ void CTextWin::Initialize(CDraw& draw, const Platform& platform, const LZW& lzw)
 int32_t CTextWin::StepTypewriter(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms) {
     return StepTypewriter(draw.FrameBuffer(), record, elapsed_ms);
 }
+
+int32_t CTextWin::RunTypewriterStep(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms,
+                                    MessageWindowHost& host) {
+    return RunTypewriterStep(draw.FrameBuffer(), record, elapsed_ms, host);
+}

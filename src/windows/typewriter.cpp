@@ -244,6 +244,17 @@ int32_t CTextWin::StepTypewriter(Surface& frame, const ScriptRecordBuffer& recor
     return StepRecord(&frame, record, elapsed_ms);
 }
 
+int32_t CTextWin::RunTypewriterStep(Surface& frame, const ScriptRecordBuffer& record, int32_t elapsed_ms,
+                                    MessageWindowHost& host) {
+    const int32_t r = StepTypewriter(frame, record, elapsed_ms);
+    if (r == 1 && page.message_started == 0) BeginPageWait();
+    if (page.glyph_drawn) {
+        host.QueueDirtyRect(dirty);
+        page.glyph_drawn = 0;
+    }
+    return r;
+}
+
 int32_t CTextWin::StepRecord(Surface* frame, const ScriptRecordBuffer& record, int32_t elapsed_ms) {
     if (!shown) return 0;
     if (page.wait_for_click && !skip) return 1;

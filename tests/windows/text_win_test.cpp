@@ -186,3 +186,58 @@ TEST(TextWin, SaveBlockRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextWin, ShowHideAndRedrawOfAWindowButtonFrame) {
+    TestTextWin t;
+    t.settings.T = 9999;
+    t.Start(0);
+    ASSERT_EQ(t.win.frame_kind, CTextWin::kFrameButtons);
+    t.win.shown = 0;
+    RecordingHost host;
+    host.transition = 12;
+    t.win.ShowMessageWindow(host, true);
+    EXPECT_EQ(t.win.shown, 1);
+    ASSERT_EQ(host.queued.size(), 1u);
+    EXPECT_EQ(host.queued[0], std::make_pair(0, 12));
+    t.win.ShowMessageWindow(host, false);
+    EXPECT_EQ(host.drawn_now, std::vector<int32_t>{0});
+
+    // New font choices from the settings are taken and the fonts made again.
+    const size_t made = t.fonts.CreatedFaces().size();
+    host.copies[0] = 1, host.copies[1] = 1, host.copies[2] = 0;
+    t.win.ShowMessageWindow(host, false);
+    EXPECT_EQ(t.win.font_choice[1], 1);
+    EXPECT_GT(t.fonts.CreatedFaces().size(), made);
+
+    // The redraw: fonts of a pending size first, the frame again under smoothed text, the
+    // text, and its dirty rectangle queued; nothing for an empty message.
+    t.win.smooth = 1;
+    t.win.font_change_pending = 1;
+    t.win.pending_text_size = 30;
+    t.win.RedrawMessageWindow(t.frame, host);
+    EXPECT_EQ(t.win.char_advance, 29);
+    EXPECT_TRUE(host.dirty.empty());
+    t.Step(TextRecordLine(Sjis("あ")), 0);
+    t.win.RedrawMessageWindow(t.frame, host);
+    EXPECT_EQ(host.dirty.size(), 1u);
+    t.win.backlog_mode = 1;
+    t.win.RedrawMessageWindow(t.frame, host);
+    EXPECT_EQ(host.dirty.size(), 1u);
+
+    // Hiding finishes the pending message and queues the buttons' removal, except while a
+    // skip mode runs.
+    host.skipping = true;
+    t.win.HideMessageWindow(host);
+    EXPECT_EQ(t.win.shown, 0);
+    EXPECT_TRUE(host.removed.empty());
+    host.skipping = false;
+    host.transition = 9999;
+    t.win.HideMessageWindow(host);
+    EXPECT_EQ(host.finished_pending, 1);
+    ASSERT_EQ(host.removed.size(), 1u);
+    EXPECT_EQ(host.removed[0], std::make_pair(0, 9999));
+}
+
+}  // namespace

@@ -6,7 +6,10 @@
 // spacing 6; area 1 from (100, 500) to (210, 600), three lines (y 500, 530, 560).
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/script_text.h"
 #include "archive/system_settings.h"
@@ -18,11 +21,35 @@
 #include "windows/text_record.h"
 #include "windows/text_win.h"
 
+// Records what the window asks of the executive.
+struct RecordingHost : MessageWindowHost {
+    std::vector<Rect> dirty;
+    std::vector<std::pair<int32_t, int32_t>> queued;  // (set, transition)
+    std::vector<int32_t> drawn_now;
+    std::vector<std::pair<int32_t, int32_t>> removed;
+    int32_t transition = 9999;
+    bool skipping = false;
+    int finished_pending = 0;
+    int32_t copies[3] = {-1, -1, -1};
+
+    int32_t ReadTransitionOperand() override { return transition; }
+    void QueueWindowButtons(int32_t set, int32_t t) override { queued.emplace_back(set, t); }
+    void DrawWindowButtonsNow(int32_t set) override { drawn_now.push_back(set); }
+    void QueueWindowButtonsRemoval(int32_t set, int32_t t) override { removed.emplace_back(set, t); }
+    bool SkipToChoiceOrUnread() override { return skipping; }
+    void FinishPendingMessage() override { ++finished_pending; }
+    bool FontChoiceCopies(int32_t (&c)[3]) override {
+        std::copy(copies, copies + 3, c);
+        return true;
+    }
+    void QueueDirtyRect(const Rect& r) override { dirty.push_back(r); }
+};
+
 struct TestTextWin {
     Surface frame{1280, 720};
     HeadlessClock clock;
     HeadlessWindow window{clock};
-    HeadlessFonts fonts{{Sjis("ＭＳ ゴシック")}};
+    HeadlessFonts fonts{{Sjis("ＭＳ ゴシック"), Sjis("別の書体")}};
     SystemSettings settings;
     std::string ah_record = "AH:" + Sjis("、");
     std::string al_record = "AL:" + Sjis("」");

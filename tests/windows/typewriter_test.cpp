@@ -229,20 +229,25 @@ TEST(Typewriter, ARecordThatWouldOverflowThePageWaitsForAClickFirst) {
     ASSERT_EQ(t.win.page.line_count, 2);
     // Five characters need a second line the page does not have.
     const ScriptRecordBuffer next = TextRecordLine(Sjis("あいうえお"));
-    EXPECT_EQ(t.Step(next, 0), 1);
+    RecordingHost host;
+    t.win.page.glyph_drawn = 0;  // the executive queued the earlier lines
+    EXPECT_EQ(t.win.RunTypewriterStep(t.frame, next, 0, host), 1);
     EXPECT_EQ(t.win.page.message_started, 0);
     EXPECT_EQ(t.win.page.message, Sjis("あ") + FE() + Sjis("い") + FE());
-    // The executive starts the page wait; the click finishes the page.
-    t.win.BeginPageWait();
+    EXPECT_TRUE(host.dirty.empty());
+    // The page wait started; while it lasts nothing happens.
     EXPECT_EQ(t.win.page.wait_for_click, 1);
-    EXPECT_EQ(t.Step(next, 0), 1);  // waiting: nothing happens
-    MessageWindowHost host;
+    EXPECT_EQ(t.win.RunTypewriterStep(t.frame, next, 0, host), 1);
+    // The click finishes the page.
     t.win.page.wait_for_click = 0;
     t.win.FinishMessageAndPage(host);
     ASSERT_EQ(t.win.backlog.Count(), 1u);
     EXPECT_EQ(t.win.backlog.values[0], 60);  // the used page height
-    EXPECT_EQ(t.Step(next, 0), 1);
+    EXPECT_EQ(t.win.RunTypewriterStep(t.frame, next, 0, host), 1);
     EXPECT_EQ(t.win.page.message, Sjis("あいうえ"));
+    ASSERT_EQ(host.dirty.size(), 1u);
+    EXPECT_EQ(host.dirty[0], (Rect{99, 500, 100 + 75 + 2 + 23, 524}));
+    EXPECT_EQ(t.win.page.glyph_drawn, 0);
     EXPECT_EQ(t.win.page.pen_y, 530);
 }
 
