@@ -98,6 +98,11 @@ TEST(QtEventPumpTest, PostedMessagesAndInputShareOneQueue) {
     EXPECT_EQ(Drain(window), (std::vector<MessageRecord>{{Msg::Command, MenuCommand::Exit, 0},
                                                          {Msg::Close, 0, 0}}));
 
+    // A message posted from another thread arrives with the next drain.
+    std::thread poster([&] { window.PostMessage({Msg::Command, 99, 0}); });
+    poster.join();
+    EXPECT_EQ(Drain(window), (std::vector<MessageRecord>{{Msg::Command, 99, 0}}));
+
     // A timer that came due several times gives one message, after the other messages.
     window.SetTimer(7, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));

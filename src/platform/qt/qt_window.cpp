@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QStyleHints>
+#include <QThread>
 #include <QWidget>
 
 #include "../resources/menu_130.h"
@@ -605,7 +606,14 @@ void QtWindow::EndModal() {
     if (modal_depth_ > 0) --modal_depth_;
 }
 
-void QtWindow::PostMessage(const MessageRecord& message) { queue_.push_back(message); }
+void QtWindow::PostMessage(const MessageRecord& message) {
+    if (QThread::currentThread() != main_thread_.thread()) {
+        QMetaObject::invokeMethod(
+            &main_thread_, [this, message] { queue_.push_back(message); }, Qt::QueuedConnection);
+        return;
+    }
+    queue_.push_back(message);
+}
 
 bool QtWindow::RemovePendingMessage(uint32_t code) {
     auto it = std::find_if(queue_.begin(), queue_.end(),

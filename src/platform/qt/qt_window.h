@@ -72,6 +72,9 @@ public:
     // EventPump
     bool PeekMessage(MessageRecord& out) override;
 
+    // PostMessage may be called from any thread; a message from another thread joins the
+    // queue when the main thread next lets Qt process its events.
+
     // Modal loops of the platform layer (message boxes, dialogs) bracket themselves with
     // these, so that timer and paint messages reach the procedure while they run. Keys
     // held in the main window stop repeating.
@@ -176,6 +179,7 @@ private:
     };
     std::map<uint32_t, GameTimer> timers_;
 
+    QObject main_thread_;  // receives the messages posted from other threads
     ModifierRepeat repeat_;
     QTimer repeat_timer_;
     WheelState wheel_;
