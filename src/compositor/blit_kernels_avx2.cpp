@@ -421,19 +421,25 @@ ORVELLA_AVX2 void FadeMaskedRowAvx2(const BlitRow& r) {
 
 // ---- greyscale: (b + g + r) / 3 for all three channels ----
 
-// Byte c of each of the 16 pixels of a block (c = 0, 1, 2) gathered into one vector.
-ORVELLA_AVX2 inline __m128i ChannelOf16(__m128i v0, __m128i v1, __m128i v2, int c) {
-    // Pixel p's byte c is byte 3p + c of the block: in v0 for 3p + c < 16, and so on.
-    alignas(16) int8_t i0[16], i1[16], i2[16];
-    for (int p = 0; p < 16; ++p) {
-        const int at = 3 * p + c;
-        i0[p] = at < 16 ? int8_t(at) : int8_t(-128);
-        i1[p] = at >= 16 && at < 32 ? int8_t(at - 16) : int8_t(-128);
-        i2[p] = at >= 32 ? int8_t(at - 32) : int8_t(-128);
+// Shuffle indexes that gather byte c of each of the 16 pixels of a block from its three
+// vectors: pixel p's byte c is byte 3p + c of the block (-128: not in this vector).
+struct ChannelGather {
+    alignas(16) int8_t index[3][3][16];  // [channel][vector][pixel]
+    constexpr ChannelGather() : index() {
+        for (int c = 0; c < 3; ++c)
+            for (int p = 0; p < 16; ++p) {
+                const int at = 3 * p + c;
+                for (int v = 0; v < 3; ++v)
+                    index[c][v][p] = at >= 16 * v && at < 16 * v + 16 ? int8_t(at - 16 * v) : int8_t(-128);
+            }
     }
-    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, _mm_load_si128(reinterpret_cast<const __m128i*>(i0))),
-                                     _mm_shuffle_epi8(v1, _mm_load_si128(reinterpret_cast<const __m128i*>(i1)))),
-                        _mm_shuffle_epi8(v2, _mm_load_si128(reinterpret_cast<const __m128i*>(i2))));
+};
+constexpr ChannelGather kGather;
+
+ORVELLA_AVX2 inline __m128i ChannelOf16(__m128i v0, __m128i v1, __m128i v2, int c) {
+    auto idx = [c](int v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kGather.index[c][v])); };
+    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, idx(0)), _mm_shuffle_epi8(v1, idx(1))),
+                        _mm_shuffle_epi8(v2, idx(2)));
 }
 
 // The grey value of each of the 16 pixels at s. The sum is at most 765, for which the
