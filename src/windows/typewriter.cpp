@@ -287,6 +287,8 @@ int32_t CTextWin::StepRecord(Surface* frame, const ScriptRecordBuffer& record, i
         text.Raw(pos, raw);
 
         if (IsMaskedRubyMarker(raw[0], raw[1], key)) {
+            const int32_t block_start = pos;
+            const size_t message_before = page.message.size();
             RubyRead block = ReadRubyBlock(text, pos, page.message);
             pos = block.end;
             const int32_t m = int32_t(block.base_raw.size() / 2);
@@ -306,6 +308,12 @@ int32_t CTextWin::StepRecord(Surface* frame, const ScriptRecordBuffer& record, i
                         page.wait_for_click = 1;
                         page.finish_on_click = 1;
                         current_ms_per_char = configured_ms_per_char;
+                        // The page is full: the block is typed on the next page, after the
+                        // click, rather than over the start of the last line.
+                        page.message.resize(message_before);
+                        pos = block_start;
+                        instant = kept_instant;
+                        return 1;
                     }
                 }
             }
@@ -320,8 +328,6 @@ int32_t CTextWin::StepRecord(Surface* frame, const ScriptRecordBuffer& record, i
                 page.glyph_drawn = 1;
             }
             instant = kept_instant;
-            // A page that filled up waits for its click before anything else is typed.
-            if (page.wait_for_click && !skip) return 1;
             continue;
         }
 

@@ -162,6 +162,27 @@ TEST(Typewriter, RubySitsAboveItsBaseAndTheBaseAdvancesThePen) {
     EXPECT_TRUE(u.InkedAt(125, 530));
 }
 
+TEST(Typewriter, ARubyBlockThatFindsThePageFullWaitsForTheNextPage) {
+    TestTextWin t;
+    t.Start(0);
+    t.TypeOut(TextRecordLine(Sjis("あいうえおかきく")));
+    ASSERT_EQ(t.win.page.line_count, 2);
+    const std::string block = RubyBlock(Sjis("かん"), Sjis("漢字"));
+    const ScriptRecordBuffer line = TextRecordLine(Sjis("あい") + block);
+    EXPECT_EQ(t.TypeOut(line), 1);
+    EXPECT_EQ(t.win.page.wait_for_click, 1);
+    EXPECT_EQ(t.win.page.message.substr(t.win.page.message.size() - 4), Sjis("あい"));
+    EXPECT_FALSE(t.InkedAt(150, 560));
+    RecordingHost host;
+    t.win.page.wait_for_click = 0;
+    t.win.FinishMessageAndPage(host);
+    t.frame.Fill(0);
+    EXPECT_EQ(t.TypeOut(line), 0);
+    EXPECT_EQ(t.win.page.message, block + LineBreakPair());
+    EXPECT_TRUE(t.InkedAt(100, 500));
+    EXPECT_TRUE(t.InkedAt(125, 500));
+}
+
 TEST(Typewriter, MalformedRubyBlocksStayInsideTheRecord) {
     const std::string cases[] = {
         RubyBlock("", Sjis("漢")),                       // no ruby characters
