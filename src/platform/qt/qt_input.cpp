@@ -60,6 +60,7 @@ uint32_t VirtualKeyFor(int key, Qt::KeyboardModifiers modifiers, uint32_t scan_c
         case Qt::Key_Insert: return 0x2D;
         case Qt::Key_Delete: return VKey::Delete;
         case Qt::Key_Pause: return 0x13;
+        case Qt::Key_Clear: return 0x0C;  // keypad 5 without Num Lock
         case Qt::Key_Asterisk: return keypad ? 0x6A : 0;
         case Qt::Key_Plus: return keypad ? 0x6B : 0;
         case Qt::Key_Minus: return keypad ? 0x6D : 0;

@@ -466,7 +466,7 @@ void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
         int32_t(std::clamp<int64_t>(int64_t(surface.Width()) - shift_x, in_left, area.right));
     for (int32_t y = area.top; y < area.bottom; ++y) {
         QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        const int64_t sy = int64_t(src.top) + (y - dst.y);
+        const int64_t sy = int64_t(src.top) + (int64_t(y) - dst.y);
         if (sy < 0 || sy >= surface.Height()) {
             std::fill(out + area.left, out + area.right, 0xFF000000u);
             continue;
@@ -486,12 +486,12 @@ void QtWindow::PresentStretched(const Surface& surface, const Rect& src, const R
     // Nearest source column of each destination column, -1 outside the surface.
     stretch_columns_.resize(size_t(area.Width()));
     for (int32_t x = area.left; x < area.right; ++x) {
-        int64_t sx = src.left + int64_t(x - dst.left) * src.Width() / dst.Width();
+        int64_t sx = src.left + (int64_t(x) - dst.left) * src.Width() / dst.Width();
         stretch_columns_[size_t(x - area.left)] = sx >= 0 && sx < surface.Width() ? int32_t(sx) : -1;
     }
     for (int32_t y = area.top; y < area.bottom; ++y) {
         QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + area.left;
-        int64_t sy = src.top + int64_t(y - dst.top) * src.Height() / dst.Height();
+        int64_t sy = src.top + (int64_t(y) - dst.top) * src.Height() / dst.Height();
         if (sy < 0 || sy >= surface.Height()) {
             std::fill(out, out + area.Width(), 0xFF000000u);
             continue;
