@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct MenuItemResource {
-    const char* popup;     // UTF-8, "a/b" for a popup inside a popup
+    const char* popup;  // UTF-8, "a/b" for a popup inside a popup
     uint32_t command;
     const char* caption;   // UTF-8
     const char* shortcut;  // UTF-8, empty for none

@@ -28,7 +28,9 @@ std::string AbsoluteFolder(const std::string& dir) {
     return dir;
 }
 
-bool IsHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+bool IsHelp(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             game = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0' && !(argv[i][1] >= '0' && argv[i][1] <= '9')) {
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0' &&
+                   !(argv[i][1] >= '0' && argv[i][1] <= '9')) {
             std::fprintf(stderr, "orvella: unknown option %s\n", argv[i]);
             PrintUsage(stderr);
             return 2;

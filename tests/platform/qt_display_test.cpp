@@ -1,5 +1,7 @@
 // Display modes on the desktop: the mode list, and a "switched" mode shown scaled to the
 // screen by the main window, under the offscreen platform.
+#include "platform/qt/qt_display.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <QMouseEvent>
 
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_display.h"
 #include "platform/qt/qt_window.h"
 
 namespace {
@@ -45,9 +46,10 @@ TEST(QtDisplayTest, ModeListHoldsTheUsualSizesThatFitAndTheScreensOwn) {
     EXPECT_FALSE(Has(modes, {1920, 1200, 32, 60}));
     EXPECT_FALSE(Has(modes, {2560, 1440, 32, 60}));
     EXPECT_EQ(modes.back(), (DisplayMode{1920, 1080, 32, 60}));
-    EXPECT_TRUE(std::is_sorted(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
-        return std::tie(a.width, a.height, a.bits) < std::tie(b.width, b.height, b.bits);
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(modes.begin(), modes.end(), [](const DisplayMode& a, const DisplayMode& b) {
+            return std::tie(a.width, a.height, a.bits) < std::tie(b.width, b.height, b.bits);
+        }));
 
     // A screen of an unusual size offers itself, and nothing larger in either direction.
     auto small = QtDisplay::ModesFor(1024, 600, 75);

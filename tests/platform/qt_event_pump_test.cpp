@@ -68,9 +68,11 @@ TEST(QtEventPumpTest, PostedMessagesAndInputShareOneQueue) {
     SendKey(client, QEvent::KeyPress, Qt::Key_Return, Qt::AltModifier);
     SendKey(client, QEvent::KeyPress, Qt::Key_Escape);
     QPointF at(10, 20);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
+    for (QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
         QMouseEvent e(type, at, client->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(client, &e);
     }
     const int64_t point = PackPoint(int32_t(10 * ratio), int32_t(20 * ratio));
@@ -146,8 +148,10 @@ TEST(QtEventPumpTest, MessageBoxAnswersKeysWhileTimersReachTheProcedure) {
         int answer;
     };
     const Case cases[] = {
-        {MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion, Qt::Key_Return, MessageBoxAnswer::Yes},
-        {MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion, Qt::Key_Escape, MessageBoxAnswer::No},
+        {MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion, Qt::Key_Return,
+         MessageBoxAnswer::Yes},
+        {MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion, Qt::Key_Escape,
+         MessageBoxAnswer::No},
         {MessageBoxFlags::OkCancel, Qt::Key_Escape, MessageBoxAnswer::Cancel},
         {MessageBoxFlags::OkCancel, Qt::Key_Return, MessageBoxAnswer::Ok},
         {MessageBoxFlags::YesNoCancel, Qt::Key_Escape, MessageBoxAnswer::Cancel},
@@ -178,7 +182,8 @@ TEST(QtEventPumpTest, MessageBoxAnswersKeysWhileTimersReachTheProcedure) {
         EXPECT_EQ(title, QString::fromUtf8("確認"));
         // About 15 periods passed inside the modal loop.
         EXPECT_GE(procedure.Count(Msg::Timer), 3);
-        EXPECT_EQ(procedure.Count(Msg::Timer), int(procedure.got.size()) - procedure.Count(Msg::Paint));
+        EXPECT_EQ(procedure.Count(Msg::Timer),
+                  int(procedure.got.size()) - procedure.Count(Msg::Paint));
         for (const MessageRecord& m : procedure.got) {
             if (m.code == Msg::Timer) {
                 EXPECT_EQ(m.wParam, 1u);

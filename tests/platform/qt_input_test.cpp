@@ -1,9 +1,9 @@
 // The translation of Qt input into message records, driven with plain Qt enums.
+#include "platform/qt/qt_input.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/qt/qt_input.h"
 
 namespace {
 
@@ -41,7 +41,10 @@ TEST(QtInputTest, KeysBecomeVirtualKeyMessages) {
         {"ctrl", {Qt::Key_Control, ctrl, 37, true, false}, Msg::KeyDown, VKey::Control},
         {"ctrl up", {Qt::Key_Control, none, 37, false, false}, Msg::KeyUp, VKey::Control},
         // Digits by their physical key: an AZERTY "1" key gives '&' and a shifted one '!'.
-        {"digit row 1, other layout", {Qt::Key_Ampersand, none, 10, true, false}, Msg::KeyDown, '1'},
+        {"digit row 1, other layout",
+         {Qt::Key_Ampersand, none, 10, true, false},
+         Msg::KeyDown,
+         '1'},
         {"digit row 0, other layout", {Qt::Key_Agrave, none, 19, true, false}, Msg::KeyDown, '0'},
         {"shifted digit", {Qt::Key_Exclam, shift, 10, true, false}, Msg::KeyDown, '1'},
         {"digit without scan code", {Qt::Key_7, none, 0, true, false}, Msg::KeyDown, '7'},
@@ -54,8 +57,14 @@ TEST(QtInputTest, KeysBecomeVirtualKeyMessages) {
         {"alt released", {Qt::Key_Alt, alt, 64, false, false}, Msg::SysKeyUp, VKey::Menu},
         {"alt 1", {Qt::Key_1, alt, 10, true, false}, Msg::SysKeyDown, '1'},
         {"alt 0", {Qt::Key_0, alt, 19, true, false}, Msg::SysKeyDown, '0'},
-        {"alt keypad 9", {Qt::Key_9, alt | keypad, 81, true, false}, Msg::SysKeyDown, VKey::Numpad0 + 9},
-        {"ctrl alt enter", {Qt::Key_Return, alt | ctrl, 36, true, false}, Msg::KeyDown, VKey::Return},
+        {"alt keypad 9",
+         {Qt::Key_9, alt | keypad, 81, true, false},
+         Msg::SysKeyDown,
+         VKey::Numpad0 + 9},
+        {"ctrl alt enter",
+         {Qt::Key_Return, alt | ctrl, 36, true, false},
+         Msg::KeyDown,
+         VKey::Return},
         // Repeats: presses repeat, the platform's releases in between do not exist.
         {"repeated enter", {Qt::Key_Return, none, 36, true, true}, Msg::KeyDown, VKey::Return},
         {"repeat release", {Qt::Key_Return, none, 36, false, true}, 0, 0},
@@ -74,7 +83,8 @@ TEST(QtInputTest, KeysBecomeVirtualKeyMessages) {
         EXPECT_EQ(out[0].wParam, c.vkey);
         const bool repeated_or_up = !c.in.press || c.in.auto_repeat;
         EXPECT_EQ((out[0].lParam & kPrevious) != 0, repeated_or_up);
-        EXPECT_EQ((out[0].lParam & kAltBit) != 0, c.code == Msg::SysKeyDown || c.code == Msg::SysKeyUp);
+        EXPECT_EQ((out[0].lParam & kAltBit) != 0,
+                  c.code == Msg::SysKeyDown || c.code == Msg::SysKeyUp);
         EXPECT_EQ(out[0].lParam & 0xFFFF, 1);  // repeat count
     }
 }
@@ -94,19 +104,24 @@ TEST(QtInputTest, ShiftAndCtrlRepeatWhileHeldUntilAnotherKey) {
     ModifierRepeat repeat;
     auto feed = [&](KeyInput in) { return repeat.OnKey(in, TranslateKey(in)); };
 
-    EXPECT_EQ(feed({Qt::Key_Control, Qt::ControlModifier, 37, true, false}), ModifierRepeat::Change::Start);
+    EXPECT_EQ(feed({Qt::Key_Control, Qt::ControlModifier, 37, true, false}),
+              ModifierRepeat::Change::Start);
     EXPECT_EQ(repeat.Repeat().code, Msg::KeyDown);
     EXPECT_EQ(repeat.Repeat().wParam, VKey::Control);
     EXPECT_NE(repeat.Repeat().lParam & kPrevious, 0);
     // The platform's own repeats and other releases change nothing.
-    EXPECT_EQ(feed({Qt::Key_Control, Qt::ControlModifier, 37, true, true}), ModifierRepeat::Change::None);
-    EXPECT_EQ(feed({Qt::Key_Space, Qt::ControlModifier, 65, false, false}), ModifierRepeat::Change::None);
+    EXPECT_EQ(feed({Qt::Key_Control, Qt::ControlModifier, 37, true, true}),
+              ModifierRepeat::Change::None);
+    EXPECT_EQ(feed({Qt::Key_Space, Qt::ControlModifier, 65, false, false}),
+              ModifierRepeat::Change::None);
     EXPECT_TRUE(repeat.Active());
     // Another key takes over the repeat.
-    EXPECT_EQ(feed({Qt::Key_A, Qt::ControlModifier, 38, true, false}), ModifierRepeat::Change::Stop);
+    EXPECT_EQ(feed({Qt::Key_A, Qt::ControlModifier, 38, true, false}),
+              ModifierRepeat::Change::Stop);
     EXPECT_FALSE(repeat.Active());
 
-    EXPECT_EQ(feed({Qt::Key_Shift, Qt::ShiftModifier, 50, true, false}), ModifierRepeat::Change::Start);
+    EXPECT_EQ(feed({Qt::Key_Shift, Qt::ShiftModifier, 50, true, false}),
+              ModifierRepeat::Change::Start);
     EXPECT_EQ(repeat.Repeat().wParam, VKey::Shift);
     EXPECT_EQ(feed({Qt::Key_Shift, {}, 50, false, false}), ModifierRepeat::Change::Stop);
     EXPECT_FALSE(repeat.Active());
@@ -120,13 +135,20 @@ TEST(QtInputTest, MouseMessagesPackClientPositionAndButtons) {
     };
     const Qt::MouseButtons left = Qt::LeftButton;
     const Case cases[] = {
-        {{MouseAction::Move, Qt::NoButton, left, Qt::ShiftModifier, 5, 7}, Msg::MouseMove,
+        {{MouseAction::Move, Qt::NoButton, left, Qt::ShiftModifier, 5, 7},
+         Msg::MouseMove,
          MouseKeys::LButton | MouseKeys::Shift},
-        {{MouseAction::Press, Qt::LeftButton, left, {}, 5, 7}, Msg::LButtonDown, MouseKeys::LButton},
-        {{MouseAction::DoubleClick, Qt::LeftButton, left, {}, 5, 7}, Msg::LButtonDown, MouseKeys::LButton},
-        {{MouseAction::Release, Qt::LeftButton, {}, Qt::ControlModifier, 5, 7}, Msg::LButtonUp,
+        {{MouseAction::Press, Qt::LeftButton, left, {}, 5, 7},
+         Msg::LButtonDown,
+         MouseKeys::LButton},
+        {{MouseAction::DoubleClick, Qt::LeftButton, left, {}, 5, 7},
+         Msg::LButtonDown,
+         MouseKeys::LButton},
+        {{MouseAction::Release, Qt::LeftButton, {}, Qt::ControlModifier, 5, 7},
+         Msg::LButtonUp,
          MouseKeys::Control},
-        {{MouseAction::Press, Qt::RightButton, Qt::RightButton, {}, 319, 239}, Msg::RButtonDown,
+        {{MouseAction::Press, Qt::RightButton, Qt::RightButton, {}, 319, 239},
+         Msg::RButtonDown,
          MouseKeys::RButton},
         {{MouseAction::Release, Qt::RightButton, {}, {}, 0, 0}, Msg::RButtonUp, 0},
         {{MouseAction::Press, Qt::MiddleButton, Qt::MiddleButton, {}, 5, 7}, 0, 0},
@@ -157,17 +179,17 @@ TEST(QtInputTest, WheelGivesWholeNotchesWithSignedHighWord) {
     const std::vector<std::vector<Step>> sequences = {
         {{120, 120}},
         {{-240, -240}},
-        {{60, 0}, {60, 120}},               // a smooth wheel reaches a notch in halves
-        {{90, 0}, {-60, 0}, {-60, -120}},   // turning back starts over
-        {{300, 240}, {60, 120}},            // the rest is kept
+        {{60, 0}, {60, 120}},              // a smooth wheel reaches a notch in halves
+        {{90, 0}, {-60, 0}, {-60, -120}},  // turning back starts over
+        {{300, 240}, {60, 120}},           // the rest is kept
         {{0, 0}},
     };
     for (const auto& seq : sequences) {
         WheelState state;
         for (const Step& s : seq) {
             SCOPED_TRACE(testing::Message() << "delta " << s.delta);
-            std::vector<MessageRecord> out =
-                Records(TranslateWheel(state, s.delta, Qt::RightButton, Qt::ControlModifier, 12, 34));
+            std::vector<MessageRecord> out = Records(
+                TranslateWheel(state, s.delta, Qt::RightButton, Qt::ControlModifier, 12, 34));
             if (s.notch_delta == 0) {
                 EXPECT_TRUE(out.empty());
                 continue;

@@ -1,12 +1,12 @@
 // The Qt main window's geometry and presenting, under the offscreen platform.
+#include "platform/qt/qt_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include <QApplication>
 #include <QPixmap>
-
-#include "platform/qt/qt_window.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ uint32_t Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xF
 Surface Pattern(int32_t w, int32_t h) {
     Surface s(w, h);
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) s.SetPixel(x, y, uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 0x5A);
+        for (int32_t x = 0; x < w; ++x)
+            s.SetPixel(x, y, uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | 0x5A);
     return s;
 }
 
@@ -60,7 +61,8 @@ TEST(QtWindowTest, ClientAreaIsExactlyTheGameSizeAndShowsPresentedPixels) {
     const QImage& image = window.ClientImage();
     ASSERT_EQ(image.size(), QSize(W, H));
     for (int j = 0; j < 10; ++j)
-        for (int i = 0; i < 20; ++i) ASSERT_EQ(Rgb(image, 100 + i, 50 + j), s.PixelAt(8 + i, 6 + j));
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(Rgb(image, 100 + i, 50 + j), s.PixelAt(8 + i, 6 + j));
     EXPECT_EQ(Rgb(image, 99, 50), 0u);
     EXPECT_EQ(Rgb(image, 120, 50), 0u);
     EXPECT_EQ(Rgb(image, 100, 60), 0u);
@@ -117,7 +119,8 @@ TEST(QtWindowTest, WindowRectRoundTripsAndHidingTheMenuGrowsTheClient) {
     const Rect bare = window.ClientRect();
     EXPECT_EQ(bare.Width(), outer.Width());
     EXPECT_EQ(bare.Height(), outer.Height() - menu);
-    EXPECT_EQ(window.AdjustWindowRect(bare, false, true), (Rect{0, -menu, bare.right, bare.bottom}));
+    EXPECT_EQ(window.AdjustWindowRect(bare, false, true),
+              (Rect{0, -menu, bare.right, bare.bottom}));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ uint32_t VirtualKeyFor(int key, Qt::KeyboardModifiers modifiers, uint32_t scan_c
         return VKey::Numpad0 + uint32_t(key - Qt::Key_0);
     }
     if (scan_code >= kScanDigit1 && scan_code <= kScanDigit0) {
-        return scan_code == kScanDigit0 ? VKey::Digit0 : VKey::Digit0 + 1 + (scan_code - kScanDigit1);
+        return scan_code == kScanDigit0 ? VKey::Digit0
+                                        : VKey::Digit0 + 1 + (scan_code - kScanDigit1);
     }
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return VKey::Digit0 + uint32_t(key - Qt::Key_0);
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint32_t(key);  // 'A'..'Z'
@@ -84,7 +85,8 @@ InputRecords TranslateKey(const KeyInput& in) {
     } else {
         code = system ? Msg::SysKeyUp : Msg::KeyUp;
     }
-    out.Add({code, vkey, KeyParam(in.scan_code, system && alt, !in.press || in.auto_repeat, !in.press)});
+    out.Add({code, vkey,
+             KeyParam(in.scan_code, system && alt, !in.press || in.auto_repeat, !in.press)});
     if (in.press && !in.auto_repeat && code == Msg::SysKeyDown && vkey == VKey::F4) {
         out.Add({Msg::Close, 0, 0});
     }
@@ -176,7 +178,8 @@ KeyInput KeyInputFrom(const QKeyEvent& e, bool use_scan_codes) {
     return in;
 }
 
-MouseInput MouseInputFrom(const QMouseEvent& e, MouseAction action, double scale_x, double scale_y) {
+MouseInput MouseInputFrom(const QMouseEvent& e, MouseAction action, double scale_x,
+                          double scale_y) {
     MouseInput in;
     in.action = action;
     in.button = e.button();

@@ -3,10 +3,10 @@
 // window; the thin adapters from Qt events are at the end.
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include <array>
 #include <cstdint>
-
-#include <QtCore/qnamespace.h>
 
 #include "platform/messages.h"
 

@@ -1,6 +1,6 @@
 // QtPlatform: the services of the desktop program: the machine's clocks, the Qt main
-// window with its event pump and display modes, the desktop's fonts and the system image decoder. The
-// QApplication must exist before it is made.
+// window with its event pump and display modes, the desktop's fonts and the system image decoder.
+// The QApplication must exist before it is made.
 #pragma once
 
 #include <memory>

@@ -13,8 +13,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleHints>
 #include <QThread>
 #include <QWidget>
@@ -94,9 +94,11 @@ protected:
             const double ky = owner_.ImageScaleY();
             const QRectF bounds(0, 0, image.width(), image.height());
             for (const QRect& r : e->region()) {
-                QRectF src = QRectF(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky) & bounds;
+                QRectF src =
+                    QRectF(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky) & bounds;
                 if (src.isEmpty()) continue;
-                p.drawImage(QRectF(src.x() / kx, src.y() / ky, src.width() / kx, src.height() / ky), image, src);
+                p.drawImage(QRectF(src.x() / kx, src.y() / ky, src.width() / kx, src.height() / ky),
+                            image, src);
             }
         }
         owner_.OnPainted(e->region());
@@ -118,9 +120,7 @@ public:
     }
 };
 
-QString FromSjis(const std::string& text) {
-    return QString::fromStdString(Cp932ToUtf8(text));
-}
+QString FromSjis(const std::string& text) { return QString::fromStdString(Cp932ToUtf8(text)); }
 
 int32_t ToPixels(int logical, double ratio) { return int32_t(std::lround(logical * ratio)); }
 int PositionToLogical(int32_t pixels, double ratio) { return int(std::lround(pixels / ratio)); }
@@ -136,8 +136,8 @@ inline QRgb FromBgr(const uint8_t* p) {
 
 QtWindow::QtWindow() {
     const QString platform = QGuiApplication::platformName();
-    use_scan_codes_ = platform.startsWith(QLatin1String("xcb")) ||
-                      platform.startsWith(QLatin1String("wayland"));
+    use_scan_codes_ =
+        platform.startsWith(QLatin1String("xcb")) || platform.startsWith(QLatin1String("wayland"));
 
     top_ = new QtTopWidget(*this);
     client_ = new QtClientWidget(*this, top_);
@@ -187,8 +187,9 @@ void QtWindow::BuildMenu() {
         if (item.shortcut[0] != '\0') text += QLatin1Char('\t') + QString::fromUtf8(item.shortcut);
         QAction* action = menu->addAction(text);
         const uint32_t command = item.command;
-        QObject::connect(action, &QAction::triggered,
-                         [this, command] { PostMessage({Msg::Command, command, 0}); });
+        QObject::connect(action, &QAction::triggered, [this, command] {
+            PostMessage({Msg::Command, command, 0});
+        });
         menu_actions_[command] = action;
     }
     menu_height_ = ToPixels(menu_bar_->sizeHint().height(), PixelRatio());
@@ -215,7 +216,8 @@ QtWindow::Margins QtWindow::FrameMargins() {
         const double ratio = PixelRatio();
         QRect frame = top_->frameGeometry();
         QRect inner = top_->geometry();
-        Margins m{ToPixels(inner.left() - frame.left(), ratio), ToPixels(inner.top() - frame.top(), ratio),
+        Margins m{ToPixels(inner.left() - frame.left(), ratio),
+                  ToPixels(inner.top() - frame.top(), ratio),
                   ToPixels(frame.right() - inner.right(), ratio),
                   ToPixels(frame.bottom() - inner.bottom(), ratio)};
         if (m.left > 0 || m.top > 0 || m.right > 0 || m.bottom > 0) {
@@ -228,7 +230,8 @@ QtWindow::Margins QtWindow::FrameMargins() {
 }
 
 int32_t QtWindow::MenuBarHeight() {
-    if (Alive() && !menu_destroyed_) menu_height_ = ToPixels(menu_bar_->sizeHint().height(), PixelRatio());
+    if (Alive() && !menu_destroyed_)
+        menu_height_ = ToPixels(menu_bar_->sizeHint().height(), PixelRatio());
     return menu_height_;
 }
 
@@ -244,7 +247,8 @@ Rect QtWindow::AdjustWindowRect(const Rect& client, bool captioned, bool with_me
         m = FrameMargins();
         captioned_ = was;
     }
-    Rect r{client.left - m.left, client.top - m.top, client.right + m.right, client.bottom + m.bottom};
+    Rect r{client.left - m.left, client.top - m.top, client.right + m.right,
+           client.bottom + m.bottom};
     if (with_menu) r.top -= MenuBarHeight();
     return r;
 }
@@ -258,12 +262,14 @@ Rect QtWindow::WindowRect() {
                                 client_height_ + VisibleMenuHeight());
     }
     Margins m = FrameMargins();
-    return {inner_.left - m.left, inner_.top - m.top, inner_.right + m.right, inner_.bottom + m.bottom};
+    return {inner_.left - m.left, inner_.top - m.top, inner_.right + m.right,
+            inner_.bottom + m.bottom};
 }
 
 void QtWindow::SetWindowRect(const Rect& outer) {
     Margins m = FrameMargins();
-    ApplyGeometry({outer.left + m.left, outer.top + m.top, outer.right - m.right, outer.bottom - m.bottom});
+    ApplyGeometry(
+        {outer.left + m.left, outer.top + m.top, outer.right - m.right, outer.bottom - m.bottom});
 }
 
 void QtWindow::ApplyGeometry(const Rect& inner) {
@@ -279,7 +285,8 @@ void QtWindow::ApplyGeometry(const Rect& inner) {
     const Margins m = FrameMargins();
     const Rect screen = VirtualScreen();
     const bool covers = !screen.IsEmpty() && inner_.left - m.left <= screen.left &&
-                        inner_.top - m.top <= screen.top && inner_.right + m.right >= screen.right &&
+                        inner_.top - m.top <= screen.top &&
+                        inner_.right + m.right >= screen.right &&
                         inner_.bottom + m.bottom >= screen.bottom;
     if (covers) {
         if (!staged_) {
@@ -301,8 +308,8 @@ void QtWindow::ApplyGeometry(const Rect& inner) {
     const int height = SizeToLogical(client_height_, ratio);
     const int menu_logical = menu > 0 ? menu_bar_->sizeHint().height() : 0;
     top_->setFixedSize(width, height + menu_logical);
-    top_->setGeometry(PositionToLogical(inner.left, ratio), PositionToLogical(inner.top, ratio), width,
-                      height + menu_logical);
+    top_->setGeometry(PositionToLogical(inner.left, ratio), PositionToLogical(inner.top, ratio),
+                      width, height + menu_logical);
     if (!menu_destroyed_) {
         menu_bar_->setVisible(menu_shown_);
         menu_bar_->setGeometry(0, 0, width, menu_logical);
@@ -315,8 +322,8 @@ Rect QtWindow::ScreenRect() const {
     if (!screen) return {};
     const double ratio = screen->devicePixelRatio();
     QRect g = screen->geometry();
-    return Rect::FromSize(ToPixels(g.x(), ratio), ToPixels(g.y(), ratio), ToPixels(g.width(), ratio),
-                          ToPixels(g.height(), ratio));
+    return Rect::FromSize(ToPixels(g.x(), ratio), ToPixels(g.y(), ratio),
+                          ToPixels(g.width(), ratio), ToPixels(g.height(), ratio));
 }
 
 int32_t QtWindow::ScreenRefreshRate() const {
@@ -326,7 +333,8 @@ int32_t QtWindow::ScreenRefreshRate() const {
 }
 
 Rect QtWindow::VirtualScreen() const {
-    if (emulated_width_ > 0 && emulated_height_ > 0) return {0, 0, emulated_width_, emulated_height_};
+    if (emulated_width_ > 0 && emulated_height_ > 0)
+        return {0, 0, emulated_width_, emulated_height_};
     return ScreenRect();
 }
 
@@ -386,7 +394,8 @@ void QtWindow::ResizeImage(int32_t width, int32_t height) {
             // Keep what was shown in the part both sizes share.
             const int rows = std::min(height, image_.height());
             const int bytes = std::min(width, image_.width()) * 4;
-            for (int y = 0; y < rows; ++y) std::copy_n(image_.constScanLine(y), bytes, next.scanLine(y));
+            for (int y = 0; y < rows; ++y)
+                std::copy_n(image_.constScanLine(y), bytes, next.scanLine(y));
         }
     }
     image_ = std::move(next);
@@ -457,7 +466,8 @@ void QtWindow::Invalidate(const Rect& area) {
 }
 
 void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
-    const Rect area = Rect::FromSize(dst.x, dst.y, src.Width(), src.Height()).Intersect(ClientRect());
+    const Rect area =
+        Rect::FromSize(dst.x, dst.y, src.Width(), src.Height()).Intersect(ClientRect());
     if (area.IsEmpty() || image_.isNull()) return;
     // Columns of the area whose source lies inside the surface; the rest is black.
     const int64_t shift_x = int64_t(src.left) - dst.x;
@@ -487,7 +497,8 @@ void QtWindow::PresentStretched(const Surface& surface, const Rect& src, const R
     stretch_columns_.resize(size_t(area.Width()));
     for (int32_t x = area.left; x < area.right; ++x) {
         int64_t sx = src.left + (int64_t(x) - dst.left) * src.Width() / dst.Width();
-        stretch_columns_[size_t(x - area.left)] = sx >= 0 && sx < surface.Width() ? int32_t(sx) : -1;
+        stretch_columns_[size_t(x - area.left)] =
+            sx >= 0 && sx < surface.Width() ? int32_t(sx) : -1;
     }
     for (int32_t y = area.top; y < area.bottom; ++y) {
         QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + area.left;
@@ -743,9 +754,8 @@ void QtWindow::StopRepeat() {
 
 void QtWindow::OnMouse(const QMouseEvent& e, MouseAction action) {
     if (destroyed_) return;
-    const InputRecords out =
-        TranslateMouse(MouseInputFrom(e, action, ImageScaleX(), ImageScaleY()), client_width_,
-                       client_height_);
+    const InputRecords out = TranslateMouse(MouseInputFrom(e, action, ImageScaleX(), ImageScaleY()),
+                                            client_width_, client_height_);
     for (const MessageRecord& r : out) {
         // Moves in a row keep only the latest position.
         if (r.code == Msg::MouseMove && !queue_.empty() && queue_.back().code == Msg::MouseMove) {

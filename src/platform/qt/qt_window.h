@@ -141,7 +141,7 @@ private:
     void StopRepeat();
 
     WindowProcedure* procedure_ = nullptr;
-    QPointer<QWidget> top_;  // a QtTopWidget
+    QPointer<QWidget> top_;             // a QtTopWidget
     QtClientWidget* client_ = nullptr;  // owned by top_
     QMenuBar* menu_bar_ = nullptr;      // owned by top_
     std::unique_ptr<QStyle> menu_style_;
