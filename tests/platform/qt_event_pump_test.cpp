@@ -38,13 +38,15 @@ struct RecordingProcedure : WindowProcedure {
     }
 };
 
-// One drain of the queue, as the game loop does it, without the paint and move records
-// the window system may add.
+// One drain of the queue, as the game loop does it, without the paint, mouse-move and
+// window-move records the window system may add.
 std::vector<MessageRecord> Drain(QtWindow& w, bool keep_paint = false) {
     std::vector<MessageRecord> out;
     MessageRecord m;
     while (w.PeekMessage(m)) {
-        if ((m.code == Msg::Paint && !keep_paint) || m.code == Msg::MouseMove) continue;
+        if ((m.code == Msg::Paint && !keep_paint) || m.code == Msg::MouseMove ||
+            m.code == Msg::Move)
+            continue;
         out.push_back(m);
     }
     return out;
@@ -99,6 +101,20 @@ TEST(QtEventPumpTest, PostedMessagesAndInputShareOneQueue) {
     EXPECT_TRUE(window.TopWidget()->isVisible());
     EXPECT_EQ(Drain(window), (std::vector<MessageRecord>{{Msg::Command, MenuCommand::Exit, 0},
                                                          {Msg::Close, 0, 0}}));
+
+    // Moving the window gives one move message with the client area's position.
+    QWidget* top = window.TopWidget();
+    top->move(top->pos() + QPoint(7, 0));
+    top->move(top->pos() + QPoint(7, 0));
+    QCoreApplication::processEvents();
+    std::vector<MessageRecord> moves;
+    for (MessageRecord m; window.PeekMessage(m);) {
+        if (m.code == Msg::Move) moves.push_back(m);
+    }
+    ASSERT_EQ(moves.size(), 1u);
+    const QPoint origin = client->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(moves[0].lParam,
+              PackPoint(int32_t(origin.x() * ratio), int32_t(origin.y() * ratio)));
 
     // A message posted from another thread arrives with the next drain.
     std::thread poster([&] { window.PostMessage({Msg::Command, 99, 0}); });

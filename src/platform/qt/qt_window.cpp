@@ -36,6 +36,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { owner_.OnStageResized(); }
+    void moveEvent(QMoveEvent*) override { owner_.OnMoved(); }
     void mouseMoveEvent(QMouseEvent* e) override { owner_.OnStageMouse(*e); }
     void closeEvent(QCloseEvent* e) override {
         // The game decides (its close message destroys the window when it agrees).
@@ -773,6 +774,21 @@ void QtWindow::OnWheel(const QWheelEvent& e) {
                                             int32_t(std::floor(p.x() * ImageScaleX())),
                                             int32_t(std::floor(p.y() * ImageScaleY())));
     for (const MessageRecord& r : out) PostMessage(r);
+}
+
+void QtWindow::OnMoved() {
+    if (destroyed_ || staged_ || !top_->isVisible()) return;
+    // The client area's new position on the desktop; moves in a row keep the latest.
+    const double ratio = PixelRatio();
+    QPoint at = client_->mapToGlobal(QPoint(0, 0));
+    MessageRecord move{Msg::Move, 0, PackPoint(ToPixels(at.x(), ratio), ToPixels(at.y(), ratio))};
+    for (MessageRecord& m : queue_) {
+        if (m.code == Msg::Move) {
+            m = move;
+            return;
+        }
+    }
+    queue_.push_back(move);
 }
 
 void QtWindow::OnStageMouse(const QMouseEvent& e) {

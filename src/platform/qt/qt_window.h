@@ -134,6 +134,8 @@ private:
         if (staged_ && Alive()) LayoutStage();
     }
     void OnStageMouse(const QMouseEvent& e);
+    // The window was moved: one move message (client position) is pending at most.
+    void OnMoved();
     void OnPainted(const QRegion& region);
     void PostPaint();
     void OnTimer(uint32_t id);
