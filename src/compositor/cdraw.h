@@ -15,6 +15,7 @@
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
+#include "compositor/screen_geometry.h"
 #include "platform/geometry.h"
 #include "platform/surface.h"
 
@@ -169,13 +170,8 @@ public:
     void SaveState() override;
     void LoadState() override;
 
-    // ---- Display geometry kept for the presenter ----
-    int32_t display_screen_width = 1280;
-    int32_t display_screen_height = 720;
-    int32_t display_dest_width = 1280;
-    int32_t display_dest_height = 720;
-    int32_t display_offset_x = 0;
-    int32_t display_offset_y = 0;
+    // ---- Where the picture lies on the screen (full screen), and the quake offsets ----
+    ScreenGeometry geometry;
 
 private:
     struct BlitPlanes;

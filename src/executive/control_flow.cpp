@@ -91,9 +91,15 @@ void MainExecutive::OpGotoLine() { SeekScriptLine(FetchIntArg()); }
 void MainExecutive::OpCallScript() {
     WriteGlobalSave();
     int32_t n = FetchIntArg();
+    PushCallFrame(CurrentScript().LineIndex());
+    JumpToScript(n);
+    if (!skip_to_unread && MessageHoldsMessage()) HoldMessageForClick();
+}
+
+void MainExecutive::PushCallFrame(int32_t resume_line) {
     CallFrame frame;
     frame.script = current_script;
-    frame.line = CurrentScript().LineIndex();
+    frame.line = resume_line;
     frame.message_text_position = message_text_position;
     frame.if_depth = if_depth;
     frame.call_locals = std::move(call_local_variables);
@@ -101,8 +107,6 @@ void MainExecutive::OpCallScript() {
     call_local_variables.clear();
     call_local_count = 0;
     call_stack.push_back(std::move(frame));
-    JumpToScript(n);
-    if (!skip_to_unread && MessageHoldsMessage()) HoldMessageForClick();
 }
 
 // 11: n script, n line.

@@ -44,7 +44,6 @@ void MainExecutive::StepTransition() {}
 void MainExecutive::CancelTransition() {}
 void MainExecutive::StepSpriteMove() {}
 void MainExecutive::UpdateAnimationObjects() {}
-void MainExecutive::QueueDirtyArea(int32_t, int32_t, int32_t, int32_t) {}
 void MainExecutive::ResetCompositorForTitle() {}
 
 // Sound and movies.

@@ -35,8 +35,27 @@ void MainExecutive::Initialize() {
 
         // Phase 4: the wait state is set; fonts, colours, variables and tables follow.
         frame_time = 0;
+        timed_wait = 0;
+        timed_wait_remaining = 0;
+        sprite_move = 0;
+        input_wait = 0;
+        movie_playing = 0;
+        previous_script = -1;
+        save_snapshot = 0;
         startup_phase = 4;
         startup_done = 1;
+
+        InitializeVariables(s);
+        right_click_script = s.RC;
+        wheel_script = s.WH;
+
+        // A start script from the command line runs first; script 0 resumes at its line 0
+        // when it ends.
+        if (start_script != 0) {
+            PushCallFrame(CurrentScript().LineIndex());
+            JumpToScript(start_script);
+            if (MessageHoldsMessage()) HoldMessageForClick();
+        }
     } catch (const ScriptException& e) {
         ReportStartupError(e);
     }

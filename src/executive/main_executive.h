@@ -21,6 +21,7 @@
 #include "archive/save_image.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
+#include "compositor/dirty_rect_queue.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
 #include "executive/script_table.h"
@@ -106,6 +107,9 @@ public:
     // 1 when script n was loaded; 0 when it does not exist (nothing changes then).
     int JumpToScript(int32_t n);
     void ReturnFromCall();
+    // Pushes the caller's frame (resuming at `resume_line`) and empties the call-local
+    // variables for the callee.
+    void PushCallFrame(int32_t resume_line);
     void ResetToTitle();
     // An input wait ends by the player's input (message code, high word of wParam).
     void JumpOnInput(uint32_t code, uint32_t flags);
@@ -291,7 +295,12 @@ public:
     // True while the movie still plays.
     bool PollMovie();
     void UpdateAnimationObjects();
-    void QueueDirtyArea(int32_t x, int32_t y, int32_t width, int32_t height);
+    // The areas of the frame buffer changed this pass, presented once per loop pass.
+    void QueueDirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
+        dirty_rects.QueueArea(x, y, width, height);
+    }
+    void QueueDirtyRect(const Rect& r) { dirty_rects.QueueRect(r); }
+    DirtyRectQueue dirty_rects;
     // The message window's flags the executive reads and sets.
     bool MessageClickWait() const { return message_click_wait; }
     bool MessageHoldsMessage() const { return false; }
@@ -356,6 +365,8 @@ public:
     int32_t second_text_area = 0;
     int32_t full_screen_setting = 0;
     int32_t auto_mode = 0;
+    int32_t right_click_script = -1;  // "RC:"
+    int32_t wheel_script = -1;        // "WH:"
     uint32_t last_wait_tick = 0;  // tick count of the previous opcode 143
 
     std::string game_title;

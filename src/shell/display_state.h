@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "compositor/screen_geometry.h"
 #include "platform/geometry.h"
 
 struct DisplayState {
@@ -25,5 +24,4 @@ struct DisplayState {
     Rect saved_window_rect;
     Rect pre_stretch_rect;
 
-    ScreenGeometry geometry;
 };

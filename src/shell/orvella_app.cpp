@@ -55,7 +55,7 @@ bool COrvellaApp::StartUp() {
     window.FillClient({0, 0, frame.Width(), frame.Height()}, 0x000000);
 
     // 8-9
-    menu_height_ = window.MenuBarHeight();
+    display_.menu_height = window.MenuBarHeight();
     if (!executive_.game_title.empty()) {
         if (executive_.auto_mode) {
             static const std::string kAutoTitle = Sjis("（Auto Mode）");
@@ -72,6 +72,10 @@ bool COrvellaApp::StartUp() {
 
     // 12
     if (executive_.ReadGlobalSave() == 0) return false;
+
+    // 13
+    CollectRefreshRates();
+    if (display_.full_screen == 1 && !EnterFullScreen()) display_.full_screen = 0;
 
     // 14: the first frame time is measured from process start.
     previous_tick_ = 0;
@@ -105,8 +109,6 @@ void COrvellaApp::DispatchWindowMessage(const MessageRecord& message) {
 void COrvellaApp::HandleCommonMessage(const MessageRecord& message) {
     if (message.code == Msg::Destroy) platform_.window->PostMessage({Msg::Quit, 0, 0});
 }
-
-void COrvellaApp::PresentFrame() {}
 
 void COrvellaApp::OnMainWindowClose() {
     platform_.window->DestroyMenu();

@@ -7,6 +7,7 @@
 
 #include "executive/main_executive.h"
 #include "platform/platform.h"
+#include "shell/display_state.h"
 
 class CMainWnd;
 
@@ -36,11 +37,29 @@ public:
 
     void DispatchWindowMessage(const MessageRecord& message);
     void HandleCommonMessage(const MessageRecord& message);
-    void PresentFrame();
     void OnMainWindowClose();
     void OnMainWindowDestroy();
 
+    // Presenting: the queued dirty rectangles reach the window once per pass.
+    void PresentFrame();
+    void PresentDirtyRects();
+    void PresentDirtyRectsScaled();
+    void PaintWindow();
+
+    // Display modes.
+    int32_t FindDisplayMode(int32_t bits);
+    void CollectRefreshRates();
+    int EnterFullScreen();
+    int EnterFullScreenMode(int32_t bits);
+    int EnterExclusiveFullScreen(int32_t bits);
+    int EnterStretchedFullScreen();
+    void ToggleFullScreen();
+    // In full screen the menu bar shows while the mouse touches the top edge.
+    void RevealMenuAtTopEdge(int32_t y);
+    Point WindowToGamePoint(Point p);
+
     MainExecutive& Executive() { return executive_; }
+    DisplayState& Modes() { return display_; }
     const MessageRecord& LastMessage() const { return msg_; }
 
 private:
@@ -50,6 +69,5 @@ private:
     std::unique_ptr<CMainWnd> main_wnd_;
     MessageRecord msg_;
     uint32_t previous_tick_ = 0;
-    int32_t menu_height_ = 0;
-    int32_t full_screen_ = 0;
+    DisplayState display_;
 };
