@@ -339,3 +339,46 @@ TEST(Typewriter, WritesStayInsideASmallFrame) {
 }
 
 }  // namespace
+
+#include "gamedata/script_assembler.h"
+
+namespace {
+
+TEST(Typewriter, AssembledScriptTypedAgainstTheManualClock) {
+    const std::string stream = ScriptAssembler().AssembleStream(
+        "> あいう\n"
+        "text key=0xC3 \"かき\"\n");
+    ScriptText script;
+    script.SplitRecords(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
+    ASSERT_EQ(script.LineCount(), 2);
+
+    TestTextWin t;
+    t.Start(40);
+    uint32_t last = t.clock.TickCount();
+    int passes = 0;
+    std::vector<size_t> typed_after;  // message length after each pass
+    for (const ScriptRecordBuffer& line : script.Lines()) {
+        for (int guard = 0; guard < 100; ++guard) {
+            t.clock.Advance(16);  // one game-loop pass
+            const uint32_t now = t.clock.TickCount();
+            const int32_t elapsed = int32_t(now - last);
+            last = now;
+            ++passes;
+            const int32_t r = t.win.StepTypewriter(t.frame, line, elapsed);
+            typed_after.push_back(t.win.page.message.size());
+            if (r == 0) break;
+        }
+    }
+    EXPECT_EQ(t.win.page.message, Sjis("あいう") + LineBreakPair() + Sjis("かき") + LineBreakPair());
+    // 16 ms passes at 40 ms per character: a character every third pass.
+    EXPECT_EQ(passes, 15);
+    EXPECT_EQ(typed_after[0], 0u);
+    EXPECT_EQ(typed_after[1], 0u);
+    EXPECT_EQ(typed_after[2], 2u);
+    EXPECT_EQ(typed_after[5], 4u);
+    EXPECT_TRUE(t.InkedAt(100, 530));
+    EXPECT_TRUE(t.InkedAt(125, 530));
+    EXPECT_EQ(t.win.page.text_key, 0xC3);
+}
+
+}  // namespace
