@@ -241,3 +241,28 @@ TEST(TextWin, ShowHideAndRedrawOfAWindowButtonFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextWin, LineBreakListsTakeThePairsAfterTheirKey) {
+    struct Case {
+        std::string record;
+        std::string list;
+    };
+    const std::string a = Sjis("、"), b = Sjis("。");
+    const Case cases[] = {
+        {"xxAH:" + a + b, a + b},
+        {"AH:" + a + "\x81\xFE" + b, a + b},               // a pair ending in FE is skipped
+        {"AH:" + a + std::string("x\0", 2) + b, a + "x" + b},  // a zero byte ends its pair
+        {"zzzz" + a, "zz" + a},                            // no key: from byte 2
+        {"AH:", ""},
+    };
+    for (const Case& c : cases) {
+        CTextWin w;
+        w.ParseLineBreakSets(c.record, "", "");
+        EXPECT_EQ(w.ah_list, c.list) << c.record;
+        EXPECT_EQ(w.LineBreakClass(0x81, 0x41), c.list.find(a) != std::string::npos ? 1 : 0);
+    }
+}
+
+}  // namespace
