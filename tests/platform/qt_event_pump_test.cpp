@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <ostream>
 #include <vector>
 
 #include <QAction>
@@ -16,6 +17,11 @@
 
 #include "platform/cp932.h"
 #include "platform/qt/qt_window.h"
+
+// Readable records in failure messages.
+[[maybe_unused]] static void PrintTo(const MessageRecord& m, std::ostream* os) {
+    *os << "{0x" << std::hex << m.code << ", 0x" << m.wParam << ", 0x" << m.lParam << std::dec << "}";
+}
 
 namespace {
 

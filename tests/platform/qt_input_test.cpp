@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
+
+// Readable records in failure messages.
+[[maybe_unused]] static void PrintTo(const MessageRecord& m, std::ostream* os) {
+    *os << "{0x" << std::hex << m.code << ", 0x" << m.wParam << ", 0x" << m.lParam << std::dec << "}";
+}
 
 namespace {
 
