@@ -490,7 +490,7 @@ int32_t CTextWin::DrawWholeMessage(Surface& frame) {
             voice = backlog.voice_ids[0];
         if (voice != -1) text_colour = highlight_colour;
     }
-    const std::string message = page.message;  // the walk may finish the page
+    const std::string& message = page.message;  // the walk never changes the message
     if (!message.empty()) {
         page.pen_x = Left();
         page.pen_y = Top();
