@@ -266,3 +266,38 @@ TEST(TextWin, LineBreakListsTakeThePairsAfterTheirKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextWin, TheDefaultFaceIsChosenWhenTheMachineHasIt) {
+    const std::string gothic = Sjis("ＭＳ ゴシック");
+    struct Case {
+        std::vector<std::string> faces;
+        int32_t expected[3];
+    };
+    const Case cases[] = {
+        {{"A", gothic, "B"}, {1, 1, 1}},
+        {{"A", "B"}, {0, -1, -1}},  // classes 1 and 2 then take the first entry
+    };
+    for (const Case& c : cases) {
+        TestTextWin t;
+        HeadlessFonts fonts{c.faces};
+        t.Start(0, &fonts);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(t.win.font_choice[k], c.expected[k]) << k;
+        EXPECT_TRUE(t.win.fonts.plain[1] && t.win.fonts.plain[2]);
+        EXPECT_EQ(t.win.face_names, c.faces);
+    }
+}
+
+TEST(TextWin, SkippingTypesThroughWaitsInOnePass) {
+    TestTextWin t;
+    t.Start(1000);
+    t.win.skip = 1;
+    t.win.page.wait_for_click = 1;
+    const ScriptRecordBuffer line = TextRecordLine(Sjis("あいうえお。か"));
+    EXPECT_EQ(t.Step(line, 0), 0);
+    EXPECT_EQ(t.win.page.message, Sjis("あいうえお。か") + LineBreakPair());
+    EXPECT_TRUE(t.InkedAt(150, 530));
+}
+
+}  // namespace
