@@ -13,6 +13,15 @@ namespace {
 
 constexpr int32_t kNoTransition = 9999;
 
+// Bounds on the layout values of the system data, far beyond any screen, so that the pen
+// arithmetic never overflows and a glyph cell stays a sane allocation.
+constexpr int32_t kMaxTextSize = 1024;
+constexpr int32_t kMaxStrokeCount = 64;
+constexpr int32_t kMaxCoordinate = 1 << 20;
+
+int32_t Bound(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+int32_t Coordinate(int32_t v) { return Bound(v, -kMaxCoordinate, kMaxCoordinate); }
+
 uint32_t DimmedColour(uint32_t c) {
     auto dim = [](uint32_t v) { return uint32_t(double(v & 0xFF) / 1.5); };
     return dim(c) | dim(c >> 8) << 8 | dim(c >> 16) << 16;
@@ -50,14 +59,14 @@ void CTextWin::Initialize(const Surface& frame, const TextWinSetup& setup) {
     page.icon_placed = 0;
     page.glyph_drawn = 0;
 
-    text_size = s.F;
-    stroke_count = s.N;
-    pitch = s.N + s.X;
-    line_spacing = s.Y;
-    area1 = Rect{s.AL, s.AT, s.AR, s.AB};
-    max_lines_area1 = s.M - 1;
-    area2 = Rect{s.NL, s.NT, s.NR, s.NB};
-    max_lines_area2 = s.NM - 1;
+    text_size = Bound(s.F, 0, kMaxTextSize);
+    stroke_count = Bound(s.N, 0, kMaxStrokeCount);
+    pitch = Bound(s.N, -kMaxStrokeCount, kMaxStrokeCount) + Coordinate(s.X);
+    line_spacing = Coordinate(s.Y);
+    area1 = Rect{Coordinate(s.AL), Coordinate(s.AT), Coordinate(s.AR), Coordinate(s.AB)};
+    max_lines_area1 = Coordinate(s.M) - 1;
+    area2 = Rect{Coordinate(s.NL), Coordinate(s.NT), Coordinate(s.NR), Coordinate(s.NB)};
+    max_lines_area2 = Coordinate(s.NM) - 1;
     fixed_icon1[0] = s.TC, fixed_icon1[1] = s.TX, fixed_icon1[2] = s.TY;
     fixed_icon2[0] = s.NC, fixed_icon2[1] = s.NX, fixed_icon2[2] = s.NY;
 
@@ -141,6 +150,7 @@ void CTextWin::ShowFontMessage() {
 }
 
 int32_t CTextWin::CreateFonts(int32_t size) {
+    size = Bound(size, 0, kMaxTextSize);
     if (!fonts_service_ || font_list.empty()) {
         ShowFontMessage();
         return 0;
