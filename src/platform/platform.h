@@ -10,7 +10,7 @@ class WallClock;
 class Window;
 class EventPump;
 class Fonts;
-class Display;
+class DisplayModes;
 class ImageDecoder;
 
 struct Platform {
@@ -19,6 +19,6 @@ struct Platform {
     Window* window = nullptr;
     EventPump* events = nullptr;
     Fonts* fonts = nullptr;
-    Display* display = nullptr;
+    DisplayModes* display = nullptr;
     ImageDecoder* image_decoder = nullptr;  // system images (BMP, JPEG, GIF); optional
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/cp932.h"
-#include "platform/display.h"
+#include "platform/display_modes.h"
 #include "platform/window.h"
 #include "shell/orvella_app.h"
 
@@ -15,7 +15,7 @@ constexpr double kWideRatio = 1.7777777777777777;  // 16:9
 }  // namespace
 
 int32_t COrvellaApp::FindDisplayMode(int32_t bits) {
-    Display* display = platform_.display;
+    DisplayModes* display = platform_.display;
     if (!display) return -1;
     DisplayMode m;
     // First: exactly 1280 wide and at least 720 high, the lowest; at equal height the later.
@@ -43,7 +43,7 @@ int32_t COrvellaApp::FindDisplayMode(int32_t bits) {
 }
 
 void COrvellaApp::CollectRefreshRates() {
-    Display* display = platform_.display;
+    DisplayModes* display = platform_.display;
     if (!display) return;
     const SystemSettings& s = executive_.Archive().Settings();
     DisplayMode m;
@@ -74,7 +74,7 @@ int COrvellaApp::EnterFullScreenMode(int32_t bits) {
 
 int COrvellaApp::EnterExclusiveFullScreen(int32_t bits) {
     Window& window = *platform_.window;
-    Display* display = platform_.display;
+    DisplayModes* display = platform_.display;
     DisplayState& d = display_;
     bool style_removed = false;
     if (d.reenter == 1) {
@@ -133,7 +133,7 @@ int COrvellaApp::EnterExclusiveFullScreen(int32_t bits) {
 
 int COrvellaApp::EnterStretchedFullScreen() {
     Window& window = *platform_.window;
-    Display* display = platform_.display;
+    DisplayModes* display = platform_.display;
     DisplayState& d = display_;
     if (!display) return 0;
     if (d.reenter == 1) {

@@ -2,6 +2,8 @@
 // comparison that writes both frames as PNG when they differ.
 #pragma once
 
+#include "gamedata/golden_frames.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -22,5 +24,3 @@ void FillRandom(Surface& s, std::mt19937& rng);
 // <name>-want.png into the test output folder and returns false.
 bool FramesEqual(const Surface& got, const Surface& want, const std::string& name);
 
-// Where mismatch pictures are written (the current folder, or $TEST_OUTPUT_DIR).
-std::string TestOutputPath(const std::string& file);

@@ -10,6 +10,7 @@
 #include "archive/mersenne_twister.h"
 #include "archive/picture.h"
 #include "compositor/screen_transition.h"
+#include "gamedata/golden_frames.h"
 #include "platform/geometry.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/surface.h"
@@ -21,12 +22,9 @@ void FillSurface(Surface& s, const PixelFunction& f);
 // A colour-only picture of r's size at r's position, filled by `f` in picture coordinates.
 void MakeCapture(CPicture& p, const Rect& r, const PixelFunction& f);
 
-// 64-bit FNV-1a of the frame's bytes.
-uint64_t FrameHash(const Surface& s);
 // True when the frame's hash is `want`; otherwise writes <name>-got.png (and prints the
 // hash) and returns false.
 bool HashMatches(const Surface& s, uint64_t want, const std::string& name);
-bool WriteSurfacePng(const Surface& s, const std::string& path);
 
 struct TransitionRig {
     Surface frame;

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_modes.h"
 
-class HeadlessDisplay : public Display {
+class HeadlessDisplay : public DisplayModes {
 public:
     bool EnumMode(int32_t index, DisplayMode& out) override {
         if (index < 0 || size_t(index) >= modes.size()) return false;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-// (No Qt application headers here: their X11 "Display" clashes with ours.)
+// (No Qt application headers here: they pull in X11, whose names are not wanted here.)
 #include "platform/qt/qt_window.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/display_modes.h"
 
 class QtWindow;
 
-class QtDisplay : public Display {
+class QtDisplay : public DisplayModes {
 public:
     explicit QtDisplay(QtWindow& window);
 

@@ -1,4 +1,4 @@
-// Display: the display modes the game can choose for exclusive full screen, testing and
+// DisplayModes: the display modes the game can choose for exclusive full screen, testing and
 // switching one, and the desktop's current mode. On a desktop whose mode is not switched
 // for real, a backend realises a "switch" by scaling the game's image to the screen.
 #pragma once
@@ -13,9 +13,9 @@ struct DisplayMode {
     bool operator==(const DisplayMode&) const = default;
 };
 
-class Display {
+class DisplayModes {
 public:
-    virtual ~Display() = default;
+    virtual ~DisplayModes() = default;
     // Mode number `index` in enumeration order; false past the last.
     virtual bool EnumMode(int32_t index, DisplayMode& out) = 0;
     // Whether the mode could be set now.
