@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "archive/script_exception.h"
+#include "executive/application_name.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -16,6 +17,7 @@ void MainExecutive::Initialize() {
         current_script = 0;
         if_depth = 0;
 
+        lzw_.SetDecodeServices({platform_.image_decoder, platform_.window, kApplicationName});
         lzw_.OpenArchivesAndStartScript(program_folder);
         SetGameTitle(lzw_.SystemRecord(0));
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "executive/application_name.h"
 #include "executive/main_executive.h"
 #include "platform/platform.h"
 #include "shell/display_state.h"
@@ -21,7 +22,7 @@ struct AppOptions {
 class COrvellaApp {
 public:
     // The name shown before the game's title is known and on picture-loading failures.
-    static constexpr const char* kAppName = "Orvella";
+    static constexpr const char* kAppName = kApplicationName;
 
     COrvellaApp(const Platform& platform, AppOptions options);
     ~COrvellaApp();

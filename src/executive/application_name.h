@@ -1,0 +1,5 @@
+// The program's own name: the window text before the game's title is known, and the
+// caption of picture-loading failures.
+#pragma once
+
+inline constexpr const char* kApplicationName = "Orvella";
