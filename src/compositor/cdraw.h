@@ -7,15 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "archive/cdata.h"
+#include "archive/mersenne_twister.h"
 #include "archive/picture.h"
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
 #include "compositor/screen_geometry.h"
+#include "compositor/screen_transition.h"
+#include "compositor/zoom_stamp.h"
 #include "platform/geometry.h"
 #include "platform/surface.h"
 
@@ -162,9 +167,49 @@ public:
     int32_t HiddenLayerSwitch() const { return hidden_switch_; }
     int32_t PendingFlag() const { return pending_flag_; }
     void ClearPendingFlag() { pending_flag_ = 0; }
+    void SetPendingFlag() { pending_flag_ = 1; }
+    // Inserts an entry as it is under its layer, after the layer's other entries.
+    DisplayEntry& InsertDisplayEntry(DisplayEntry entry) { return InsertEntry(std::move(entry)); }
     // 1: a removal repaints the picture's screen rectangle instead of its placement.
     void SetRemovalRepaintSwitch(int32_t on) { removal_repaint_switch_ = on; }
     int32_t RemovalRepaintSwitch() const { return removal_repaint_switch_; }
+
+    // ---- Screen transitions (cdraw_transitions.cpp) ----
+    ScreenTransition& Transition() { return transition_; }
+    const ScreenTransition& Transition() const { return transition_; }
+    // When the display list has a pending change: the old screen is captured (running
+    // slot animations finished first with `finish`), the list committed with `finish`, the
+    // message window redrawn by `redraw_message`, the new screen captured and the old one
+    // drawn back; then the transition is prepared and the pending flag cleared.
+    void BeginScreenTransition(int32_t finish, const std::function<void()>& redraw_message = {});
+    // A slot change: the sprite-change mode from the slot's changed flags, the change
+    // itself (which fills both screen pictures), then the preparation.
+    void BeginSlotTransition(int32_t frame_changed, int32_t pose_changed,
+                             const std::function<void()>& change_picture);
+    void SelectSpriteChangeMode(int32_t frame_changed, int32_t pose_changed) {
+        transition_.SelectSpriteChangeMode(frame_changed, pose_changed);
+    }
+    void PrepareTransition() { transition_.Prepare(); }
+    void StartTransition(int32_t number, int32_t speed, Clock& clock, const TransitionStart& start) {
+        transition_.Start(number, speed, clock, start);
+    }
+    // The timing gate and one step of the target's transition; true when a step ran.
+    bool TickTransition(Clock& clock);
+    void TransitionFinishCopy() { transition_.FinishCopy(); }
+    void ClearTransitionParams() { transition_.ClearParams(); }
+    // Makes the whole-screen slot (9999) the target, with transition `number`.
+    void SetWholeScreenTransition(int32_t number);
+    // The transition number of the target; none when the target is not the whole screen
+    // (a slot target finishes at once until animation slots carry their numbers).
+    std::optional<int32_t> TransitionTargetNumber() const;
+    int32_t WholeScreenSlotIndex() const { return 0; }  // the slot count
+    MersenneTwister& Random() { return random_; }
+
+    // The scripted zoom and the stamp sequence's data.
+    ScriptedZoomStamp zoom_stamp;
+    // The held fill picture (-1 none).
+    int32_t held_fill_number = -1;
+    PicturePtr held_fill;
 
     // ---- Save block ----
     void SaveState() override;
@@ -206,4 +251,9 @@ private:
     int32_t removal_repaint_switch_ = 0;
 
     const BlitKernels* kernels_;
+
+    // Declared after the frame buffer and the pending flag that it refers to.
+    ScreenTransition transition_{frame_, pending_flag_};
+    int32_t whole_screen_transition_ = ScreenTransition::kNoTransition;
+    MersenneTwister random_;
 };

@@ -30,45 +30,28 @@ void MainExecutive::AddChoiceFromTextLine() {}
 int MainExecutive::LayoutRecordInstant() { return 0; }
 void MainExecutive::ResetMessageWindowForTitle() {}
 void MainExecutive::ResumeSelection() {}
+void MainExecutive::RefreshMessageWindow(bool) {}
+void MainExecutive::RedrawMessageWindow() {}
+void MainExecutive::RedrawMessageText() {}
+void MainExecutive::QueueMessageButtonsRemoval() {}
 void MainExecutive::StoreItemPanelVariables() {}
 
 // Compositor.
 int MainExecutive::TickSlotAnimations() { return 0; }
 int MainExecutive::TickSpriteShake() { return 0; }
-bool MainExecutive::TransitionRunning() { return false; }
-bool MainExecutive::DisplayChangePending() { return false; }
 bool MainExecutive::ScreenEffectRunning() { return false; }
 void MainExecutive::StepScreenEffect() {}
 void MainExecutive::CancelScreenEffect() {}
-void MainExecutive::StepTransition() {}
-void MainExecutive::CancelTransition() {}
 void MainExecutive::StepSpriteMove() {}
 void MainExecutive::UpdateAnimationObjects() {}
-void MainExecutive::ResetCompositorForTitle() {}
+void MainExecutive::StartScreenEffect(int32_t, int32_t, int32_t, int32_t) {}
+bool MainExecutive::SlotFrameState(int32_t, int32_t&, int32_t&) { return false; }
 
 // Sound and movies.
 void MainExecutive::ResetSoundForTitle() {}
 void MainExecutive::PollSound() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
-
-// Pictures of the archive manager's cache.
-void MainExecutive::ReleaseAllPictures() { lzw_.Pictures().ReleaseAll(); }
-
-std::vector<MainExecutive::SavedPicture> MainExecutive::LoadedPictures() {
-    std::vector<SavedPicture> loaded;
-    for (const auto& [number, picture] : lzw_.Pictures().Entries()) {
-        if (!picture || picture->number == CPicture::kNoPicture) continue;
-        loaded.push_back({number, picture->x, picture->y, picture->ref_count});
-    }
-    return loaded;
-}
-
-void MainExecutive::RestorePicture(const SavedPicture& saved) {
-    lzw_.LoadPicture(saved.number, saved.x, saved.y);
-    if (PicturePtr picture = lzw_.Pictures().GetCachedPicture(saved.number))
-        picture->ref_count = saved.references;
-}
 
 // Region groups and button sets.
 void MainExecutive::ResetStagingRegionGroup() {}

@@ -295,6 +295,12 @@ public:
     // True while the movie still plays.
     bool PollMovie();
     void UpdateAnimationObjects();
+    // The timed screen effects: 0 white flash, 1 quake, 2 colour flash (count, ms, colour),
+    // 3 zoom flash (count, ms, zoom in thousandths).
+    void StartScreenEffect(int32_t kind, int32_t count, int32_t ms, int32_t value);
+    // The frame index of animation slot `slot` and its shown flag; false when the slot
+    // table has no such slot.
+    bool SlotFrameState(int32_t slot, int32_t& shown, int32_t& frame_index);
     // The areas of the frame buffer changed this pass, presented once per loop pass.
     void QueueDirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
         dirty_rects.QueueArea(x, y, width, height);
@@ -308,6 +314,19 @@ public:
     // per-character delay (after a call or a voice that ended).
     void HoldMessageForClick();
     bool MessageShown() const { return false; }
+    // The message window's skip flag (transitions run at speed 3 while skipping).
+    bool MessageSkipFlag() const { return false; }
+    // Shows the window frame again when the smooth flag is set, then redraws the
+    // message; with `font_change` the fonts are first made again when a change is pending.
+    void RefreshMessageWindow(bool font_change = false);
+    // The executive's full redraw of the message window (frame, text, dirty rectangle).
+    void RedrawMessageWindow();
+    // The message window draws its text into the frame buffer again (the new screen of a
+    // transition is captured after it).
+    void RedrawMessageText();
+    // When the message window's button set is shown: its removal is queued without a
+    // transition and it counts as hidden.
+    void QueueMessageButtonsRemoval();
     void RestoreAutoModeSetAside();
     void UpdateMessageWindowButtons();
     void RestoreCharacterDelay();
@@ -338,6 +357,27 @@ public:
     void ResetStagingRegionGroup();
     // Number of buttons of button set n, -1 when the list holds no set n.
     int32_t ButtonSetButtonCount(int32_t n);
+
+    // --- Pictures and screen changes (compositor/) --------------------------------------
+    // The whole-screen transition start: the whole-screen slot carries `transition`, the
+    // display list's pending change is applied between the two captures (`finish`: slot
+    // animations are finished and slot pictures replaced), and the transition starts.
+    void StartWholeScreenTransition(int32_t transition, int32_t finish);
+    // Sets the step count and delay of transition `number`, or completes it at once (skip
+    // mode with the skip-effects option, the transitions-off option, kind 0).
+    void StartTransition(int32_t number, int32_t speed);
+    // Repaints the picture's area from the display list, refreshes the message window
+    // when `refresh` is set, and queues the picture's screen rectangle.
+    void RepaintPictureArea(CPicture& picture, int32_t refresh);
+    // The same around the removal of the entries showing the picture at its place;
+    // returns their layer (-1 none).
+    int32_t DropPictureAndRepaint(CPicture& picture, int32_t refresh);
+    // Removes the entries of the entry's slot and picture number, repainting the area;
+    // -1 when the entry has no picture, else the layer removed from (-1 none).
+    int32_t RemovePlacedObject(const DisplayEntry& entry, int32_t refresh);
+    // Effects are not started while skipping with the skip-effects option, nor with the
+    // transitions-off option.
+    bool EffectGateHolds() const;
 
     // --- Save title -------------------------------------------------------------------
     const std::string& SaveTitle() const { return save_title; }
@@ -446,6 +486,17 @@ public:
 
     std::string save_title;
     std::string stored_string;  // opcode 60; kept masked, nothing reads it
+
+    // Persistent options (global save): transitions complete at once and effects are not
+    // started while skipping; 1 = every transition completes at once, and any non-zero
+    // value keeps effects from starting.
+    int32_t skip_effects_while_skipping = 0;
+    int32_t transitions_off = 0;
+    // Entries removed by opcode 25 until opcode 26 puts them back.
+    std::vector<DisplayEntry> removed_entries;
+    // Opcode 149's buffers: row size x H bytes and the H row pointers (bottom-up).
+    std::vector<uint8_t> capture_buffer;
+    std::vector<uint8_t*> capture_rows;
 
 private:
     bool LoadScriptText(int32_t n);

@@ -6,30 +6,6 @@
 #define ORVELLA_UNBUILT(handler) \
     void MainExecutive::handler() { SkipRemainingOperands(); }
 
-// Picture and screen instructions.
-ORVELLA_UNBUILT(OpShowPicture)                 // 12
-ORVELLA_UNBUILT(OpErasePicture)                // 15
-ORVELLA_UNBUILT(OpFillScreen)                  // 16
-ORVELLA_UNBUILT(OpQueueRemovePicture)          // 25
-ORVELLA_UNBUILT(OpReplaceQueuedPictures)       // 26
-ORVELLA_UNBUILT(OpCommitWithTransition)        // 32
-ORVELLA_UNBUILT(OpClearAllWithTransition)      // 35
-ORVELLA_UNBUILT(OpHoldPicture)                 // 39
-ORVELLA_UNBUILT(OpHiddenLayersOn)              // 47
-ORVELLA_UNBUILT(OpHiddenLayersOff)             // 48
-ORVELLA_UNBUILT(OpClearHiddenLayers)           // 49
-ORVELLA_UNBUILT(OpWhiteFlash)                  // 66
-ORVELLA_UNBUILT(OpQuake)                       // 67
-ORVELLA_UNBUILT(OpSetGreyscaleLayer)           // 105
-ORVELLA_UNBUILT(OpClearGreyscaleLayer)         // 106
-ORVELLA_UNBUILT(OpColourFlash)                 // 110
-ORVELLA_UNBUILT(OpZoomFlash)                   // 111
-ORVELLA_UNBUILT(OpZoomTransition)              // 112
-ORVELLA_UNBUILT(OpStampTransition)             // 113
-ORVELLA_UNBUILT(OpGetSlotState)                // 115
-ORVELLA_UNBUILT(OpSetLayerSwitchOn)            // 120
-ORVELLA_UNBUILT(OpSetLayerSwitchOff)           // 121
-ORVELLA_UNBUILT(OpCaptureBuffers)              // 149
 // Slot instruction.
 ORVELLA_UNBUILT(OpSlotCommand)                 // 9999
 // Picture builders and gauges.

@@ -1,0 +1,33 @@
+// The compositor's side of screen transitions: the screen change that captures the old
+// and the new screen around a commit of the display list, the slot change, and the step
+// that the executive's tick runs.
+#include "compositor/cdraw.h"
+
+void CDraw::BeginScreenTransition(int32_t finish, const std::function<void()>& redraw_message) {
+    ScreenChangeSteps steps;
+    // Slot animations are finished by the animation slots; there is nothing to finish
+    // while the display list holds plain pictures only.
+    steps.commit = [this, finish] { CommitDisplayList(finish); };
+    steps.redraw_message = redraw_message;
+    steps.draw_back = [this](CPicture& old_screen) { DrawPictureByFlags(old_screen); };
+    transition_.BeginScreen(finish, steps);
+}
+
+void CDraw::BeginSlotTransition(int32_t frame_changed, int32_t pose_changed,
+                                const std::function<void()>& change_picture) {
+    transition_.BeginSlot(frame_changed, pose_changed, change_picture);
+}
+
+bool CDraw::TickTransition(Clock& clock) {
+    return transition_.Tick(TransitionTargetNumber(), clock, random_);
+}
+
+void CDraw::SetWholeScreenTransition(int32_t number) {
+    whole_screen_transition_ = number;
+    transition_.target_slot = WholeScreenSlotIndex();
+}
+
+std::optional<int32_t> CDraw::TransitionTargetNumber() const {
+    if (transition_.target_slot == WholeScreenSlotIndex()) return whole_screen_transition_;
+    return std::nullopt;
+}

@@ -1,0 +1,78 @@
+// The compositor's services to the executive: the transition state the tick serves, the
+// start of a transition with the executive's skip state and options, the reset to the
+// title and the pictures of the cache that the save block records and restores.
+#include <algorithm>
+
+#include "executive/main_executive.h"
+#include "platform/clock.h"
+
+bool MainExecutive::TransitionRunning() { return draw_.Transition().pending != 0; }
+
+bool MainExecutive::DisplayChangePending() { return draw_.PendingFlag() != 0; }
+
+void MainExecutive::StepTransition() {
+    ScreenTransition& t = draw_.Transition();
+    if (t.zoom_flag || t.stamp_flag || !platform_.clock) {
+        // The scripted zoom and the stamp sequence end on the new screen at once (they
+        // have no steps of their own yet).
+        draw_.TransitionFinishCopy();
+        t.zoom_flag = 0;
+        t.stamp_flag = 0;
+    } else {
+        draw_.TickTransition(*platform_.clock);
+    }
+    QueueDirtyRect(t.new_screen.screen_rect);
+}
+
+void MainExecutive::CancelTransition() { draw_.Transition().Abandon(); }
+
+void MainExecutive::StartTransition(int32_t number, int32_t speed) {
+    TransitionStart start;
+    start.skip_mode = skip_mode != 0;
+    start.window_skip_flag = MessageSkipFlag();
+    start.skip_effects_while_skipping = skip_effects_while_skipping != 0;
+    start.transitions_off = transitions_off;
+    start.stamp_group_count = int32_t(std::min<size_t>(draw_.zoom_stamp.stamp_groups.size(), INT32_MAX / 2));
+    start.redraw_message_window = [this] { RedrawMessageWindow(); };
+    start.queue_dirty = [this](const Rect& r) { QueueDirtyRect(r); };
+    // No rule images yet: their transitions complete at once.
+    if (!platform_.clock) {
+        draw_.TransitionFinishCopy();
+        QueueDirtyRect(draw_.Transition().new_screen.screen_rect);
+        return;
+    }
+    draw_.StartTransition(number, speed, *platform_.clock, start);
+}
+
+void MainExecutive::StartWholeScreenTransition(int32_t transition, int32_t finish) {
+    draw_.SetWholeScreenTransition(transition);
+    draw_.Transition().pending = 1;
+    draw_.BeginScreenTransition(finish, [this] { RedrawMessageText(); });
+    StartTransition(transition, 1);
+}
+
+void MainExecutive::ResetCompositorForTitle() {
+    // Animation slots are reset by their own owner once they exist. The display list is
+    // emptied and both screen captures cleared to black.
+    draw_.ClearDisplayList();
+    ScreenTransition& t = draw_.Transition();
+    for (CPicture* p : {&t.new_screen, &t.old_screen})
+        if (p->color.Size() > 0) std::fill(p->color.Data(), p->color.Data() + p->color.Size(), uint8_t(0));
+}
+
+void MainExecutive::ReleaseAllPictures() { lzw_.Pictures().ReleaseAll(); }
+
+std::vector<MainExecutive::SavedPicture> MainExecutive::LoadedPictures() {
+    std::vector<SavedPicture> loaded;
+    for (const auto& [number, picture] : lzw_.Pictures().Entries()) {
+        if (!picture || picture->number == CPicture::kNoPicture) continue;
+        loaded.push_back({number, picture->x, picture->y, picture->ref_count});
+    }
+    return loaded;
+}
+
+void MainExecutive::RestorePicture(const SavedPicture& saved) {
+    lzw_.LoadPicture(saved.number, saved.x, saved.y);
+    if (PicturePtr picture = lzw_.Pictures().GetCachedPicture(saved.number))
+        picture->ref_count = saved.references;
+}
