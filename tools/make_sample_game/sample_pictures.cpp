@@ -1,0 +1,98 @@
+#include "sample_pictures.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+uint8_t Mix(int a, int b, double t) { return uint8_t(a + (b - a) * t); }
+
+}  // namespace
+
+RgbaImage DrawBackground(unsigned hue) {
+    RgbaImage img(1280, 720);
+    const int top[3] = {int(60 + hue % 80), 110, 200};
+    const int horizon[3] = {230, 200, int(150 + hue % 60)};
+    const int ground[3] = {70, 140, 60};
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            // A soft hill line across the picture.
+            double hill = 470 + 40 * std::sin(x / 180.0 + hue);
+            uint8_t r, g, b;
+            if (y < hill) {
+                double t = y / hill;
+                r = Mix(top[0], horizon[0], t);
+                g = Mix(top[1], horizon[1], t);
+                b = Mix(top[2], horizon[2], t);
+            } else {
+                double t = (y - hill) / (720 - hill);
+                r = Mix(ground[0], ground[0] / 2, t);
+                g = Mix(ground[1], ground[1] / 2, t);
+                b = Mix(ground[2], ground[2] / 2, t);
+            }
+            img.Set(x, y, r, g, b);
+        }
+    }
+    return img;
+}
+
+RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b) {
+    RgbaImage img(320, 560);
+    auto inside_ellipse = [](int x, int y, int cx, int cy, int rx, int ry) {
+        double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            bool head = inside_ellipse(x, y, 160, 110, 70, 80);
+            bool body = inside_ellipse(x, y, 160, 400, 120, 190) && y > 220;
+            if (head) {
+                img.Set(x, y, 250, 220, 200);
+            } else if (body) {
+                double shade = 0.7 + 0.3 * (1.0 - double(y - 220) / 340.0);
+                img.Set(x, y, uint8_t(r * shade), uint8_t(g * shade), uint8_t(b * shade));
+            } else {
+                img.Set(x, y, 0, 0, 0, 0);
+            }
+        }
+    }
+    return img;
+}
+
+RgbaImage DrawEmblem() {
+    RgbaImage img(200, 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            double d = std::hypot(x - 100.0, y - 100.0);
+            if (d < 90) {
+                img.Set(x, y, uint8_t(200 - d), uint8_t(80 + d), 160);
+            } else {
+                img.Set(x, y, 20, 20, 40);
+            }
+        }
+    }
+    return img;
+}
+
+std::string BackgroundEntryPng(unsigned hue) {
+    return BuildPngPictureEntry(EncodePng(DrawBackground(hue), {PngColor::Rgb, 8, false}));
+}
+
+std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b) {
+    RgbaImage img = DrawFigure(r, g, b);
+    OwnPicture pic(img.width, img.height, 2);  // keyed: plane 1 marks drawn pixels
+    for (int row = 0; row < img.height; ++row) {
+        int y = img.height - 1 - row;  // memory rows are bottom-up
+        for (int x = 0; x < img.width; ++x) {
+            size_t i = size_t(row) * size_t(img.width) + size_t(x);
+            const uint8_t* p = img.At(x, y);
+            pic.plane1[i] = p[3] ? 1 : 0;
+            pic.bgr[i * 3] = p[2];
+            pic.bgr[i * 3 + 1] = p[1];
+            pic.bgr[i * 3 + 2] = p[0];
+        }
+    }
+    return BuildOwnPictureEntry(pic);
+}
+
+std::string EmblemEntryBmp() { return BuildSystemPictureEntry(EncodeBmp24(DrawEmblem())); }
