@@ -87,7 +87,10 @@ public:
     // One-time set-up; nothing happens while set-up done is 1. `frame` is the frame
     // buffer (its size is the screen size the window draws into).
     void Initialize(const Surface& frame, const TextWinSetup& setup);
-    void Initialize(CDraw& draw, const Platform& platform, const LZW& lzw);
+    // From the running game: the archive's system data, its pictures for a picture frame
+    // (loaded into the picture cache with a reference, standing at the bottom of the
+    // screen), the platform's fonts and window.
+    void Initialize(CDraw& draw, const Platform& platform, LZW& lzw);
     // Fills the font list with the platform's Japanese faces (done once by the first
     // set-up when the list is still empty).
     void EnumerateFonts(Fonts& fonts);
