@@ -301,3 +301,31 @@ TEST(TextWin, SkippingTypesThroughWaitsInOnePass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextWin, PageStateCopiesKeepTheUsedPageHeight) {
+    MessagePageState live;
+    live.used_page_height = 90;
+    MessagePageState kept;
+    kept.message = "abc";
+    kept.pen_y = 530;
+    kept.used_page_height = 30;
+    live = kept;  // the restore of a kept page state
+    EXPECT_EQ(live.message, "abc");
+    EXPECT_EQ(live.pen_y, 530);
+    EXPECT_EQ(live.used_page_height, 90);
+
+    live.area_left = 100, live.area_bottom = 600, live.voice_id = 4, live.remembered_area = 1;
+    live.Reset();
+    EXPECT_TRUE(live.message.empty());
+    EXPECT_EQ(live.pen_y, 0);
+    EXPECT_EQ(live.voice_id, -1);
+    EXPECT_EQ(live.remembered_area, -1);
+    EXPECT_EQ(live.icon_enabled, 1);
+    EXPECT_EQ(live.area_left, 100);
+    EXPECT_EQ(live.area_bottom, 600);
+    EXPECT_EQ(live.used_page_height, 90);
+}
+
+}  // namespace
