@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "archive/cdata.h"
 #include "archive/mersenne_twister.h"
 #include "archive/picture.h"
+#include "compositor/animation.h"
+#include "compositor/animation_slot.h"
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
@@ -24,8 +28,11 @@
 #include "platform/geometry.h"
 #include "platform/surface.h"
 
+class DirtyRectQueue;
+class LZW;
 class PictureCache;
 class PictureEntrySource;
+struct SlotDrawServices;
 
 class CDraw : public CData {
 public:
@@ -40,7 +47,6 @@ public:
     // Creates the frame buffer of the game size with `layers` display layers and fills
     // it with the background colour.
     void InitDrawSurface(int32_t width, int32_t height, int32_t layers);
-    void BuildAnimationSlots() {}
 
     Surface& FrameBuffer() { return frame_; }
     const Surface& FrameBuffer() const { return frame_; }
@@ -202,7 +208,7 @@ public:
     // The transition number of the target; none when the target is not the whole screen
     // (a slot target finishes at once until animation slots carry their numbers).
     std::optional<int32_t> TransitionTargetNumber() const;
-    int32_t WholeScreenSlotIndex() const { return 0; }  // the slot count
+    int32_t WholeScreenSlotIndex() const { return slot_count_; }  // the slot count
     MersenneTwister& Random() { return random_; }
 
     // The scripted zoom and the stamp sequence's data.
@@ -210,6 +216,52 @@ public:
     // The held fill picture (-1 none).
     int32_t held_fill_number = -1;
     PicturePtr held_fill;
+
+    // ---- Animation slots, frame programs, slot changes and shakes ----
+    // Reads entry (category, n) of the script archive; false when it cannot be read.
+    using SlotEntryReader = std::function<bool(char category, int32_t n, std::vector<uint8_t>& out)>;
+    // Start-up: the program list from category p, one slot per category-f entry and the
+    // whole-screen slot 9999 at index slot count. The archive's picture cache becomes the
+    // cache of the slots' bookkeeping.
+    void BuildAnimationSlots(LZW& lzw);
+    void BuildAnimationSlots(int32_t slot_count, int32_t program_count, const SlotEntryReader& read);
+    void BuildAnimationDataList(int32_t program_count, const SlotEntryReader& read);
+    // The cache (and its entry source) that slot entries take and release pictures in.
+    void SetSlotPictureServices(PictureCache* cache, PictureEntrySource* source) {
+        slot_cache_ = cache;
+        slot_source_ = source;
+    }
+    int32_t SlotCount() const { return slot_count_; }
+    int32_t ProgramCount() const { return int32_t(programs_.size()); }
+    // Slot by index: 0 .. slot count - 1 the game's slots, slot count the whole-screen
+    // slot; null outside.
+    AnimationSlot* Slot(int32_t index);
+    AnimationSlot& WholeScreenSlot() { return *slots_.back(); }
+    const AnimationData* ProgramAt(int32_t n) const;
+    // The frame-list animations cached by number.
+    AnimationCache& Animations() { return animations_; }
+
+    // Shown flag 0, the pictures released (with the cache), the play state cleared.
+    void ResetAnimationSlot(int32_t slot, PictureCache* cache);
+    void ReleaseSlotPictures(PictureCache& cache, AnimationSlot& slot);
+    void ReleaseSlotPicturesKeepCurrent(PictureCache& cache, AnimationSlot& slot);
+    // After a load: a playing slot's frames expanded again and their pictures loaded.
+    void ReloadSlotPictures(PictureCache& cache, PictureEntrySource& source, AnimationSlot& slot,
+                            int32_t& animating);
+    // Every pass while slots play: row 0 of each playing slot's program stepped and its
+    // frame shown. 1 while any slot on the list plays.
+    int32_t TickAnimations(const SlotDrawServices& services, int32_t elapsed);
+    // Every pass while slots shake; 1 while any slot on the list shakes.
+    int32_t TickSpriteShake(const SlotDrawServices& services, int32_t elapsed);
+    // Removes a playing slot's frame overlays and frees its frame pictures (mode 0 or 1).
+    void RemoveAnimationFrames(AnimationSlot& slot, DirtyRectQueue* dirty, int32_t mode);
+    // The sprite change inside one rectangle: the old look captured into the old-screen
+    // picture, the change applied, the new look captured, the old look drawn back. The
+    // sprite-change mode is the transition's (BeginSlotTransition calls one of them).
+    void ChangeStaticSlotPicture(const SlotDrawServices& services, AnimationSlot& slot);
+    void ChangeAnimatingSlotPicture(const SlotDrawServices& services, AnimationSlot& slot);
+    // Before a whole-screen capture: every animated slot frozen at its picture.
+    void FinishAllAnimations(const SlotDrawServices& services);
 
     // ---- Save block ----
     void SaveState() override;
@@ -229,6 +281,13 @@ private:
     DisplayEntry& InsertEntry(DisplayEntry entry);
     DisplayEntry& PlaceEntry(DisplayEntry entry);
     bool LayerInRange(int32_t layer) const { return layer >= 0 && layer < layers_; }
+    // Slot bookkeeping of the display list.
+    AnimationSlot* RealSlot(int32_t slot);
+    void CommitSlotEntry(DisplayList::iterator& it, int32_t layer, int32_t finish, bool& advanced);
+    void SaveSlotBlocks();
+    void LoadSlotBlock(int32_t slot, std::span<const uint8_t> bytes);
+    // A picture made resident through the slots' cache at a place; null without one.
+    PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
 
     Surface frame_;
     int32_t width_ = 0;
@@ -256,4 +315,12 @@ private:
     ScreenTransition transition_{frame_, pending_flag_};
     int32_t whole_screen_transition_ = ScreenTransition::kNoTransition;
     MersenneTwister random_;
+
+    // Animation slots: the game's slots, then the whole-screen slot.
+    std::vector<std::unique_ptr<AnimationSlot>> slots_;
+    std::vector<std::unique_ptr<AnimationData>> programs_;
+    int32_t slot_count_ = 0;
+    PictureCache* slot_cache_ = nullptr;
+    PictureEntrySource* slot_source_ = nullptr;
+    AnimationCache animations_;
 };

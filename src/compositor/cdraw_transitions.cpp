@@ -2,11 +2,16 @@
 // and the new screen around a commit of the display list, the slot change, and the step
 // that the executive's tick runs.
 #include "compositor/cdraw.h"
+#include "compositor/slot_services.h"
 
 void CDraw::BeginScreenTransition(int32_t finish, const std::function<void()>& redraw_message) {
     ScreenChangeSteps steps;
-    // Slot animations are finished by the animation slots; there is nothing to finish
-    // while the display list holds plain pictures only.
+    // Animated slots are frozen at their pictures before the old screen is captured.
+    steps.finish_animations = [this, &redraw_message] {
+        SlotDrawServices services;
+        services.redraw_message = redraw_message;
+        FinishAllAnimations(services);
+    };
     steps.commit = [this, finish] { CommitDisplayList(finish); };
     steps.redraw_message = redraw_message;
     steps.draw_back = [this](CPicture& old_screen) { DrawPictureByFlags(old_screen); };
@@ -29,5 +34,8 @@ void CDraw::SetWholeScreenTransition(int32_t number) {
 
 std::optional<int32_t> CDraw::TransitionTargetNumber() const {
     if (transition_.target_slot == WholeScreenSlotIndex()) return whole_screen_transition_;
+    // A slot's own transition runs with the slot's transition number.
+    if (transition_.target_slot >= 0 && transition_.target_slot < slot_count_)
+        return slots_[size_t(transition_.target_slot)]->transition_number;
     return std::nullopt;
 }

@@ -3,9 +3,9 @@
 // pictures. Every walk goes layer by layer from 0 to the layer count - 1 and within a
 // layer in insertion order; entries under other layer numbers are left alone.
 //
-// Entries of real animation slots are placed and moved like any other entry; the
-// per-slot bookkeeping (use counts, pose blend modes, play state) belongs to the
-// animation slots and is not done here.
+// Entries of real animation slots carry the slot's bookkeeping: adding one counts the
+// picture's use by the slot and gives it the pose's blend mode; removing one resets the
+// slot; the commit settles the slot's frame and pose changes.
 #include <iterator>
 
 #include "archive/picture_cache.h"
@@ -45,6 +45,10 @@ DisplayEntry CDraw::AddDisplayEntry(PictureCache& cache, PictureEntrySource& sou
     entry.picture = cache.GetCachedPicture(number);
     if (entry.picture && (slot == DisplayEntry::kNoSlot || slot == DisplayEntry::kFrameExtra))
         entry.picture->ref_count -= 2;
+    if (AnimationSlot* s = RealSlot(slot)) {
+        s->CountPictureUse(number);
+        if (entry.picture && s->pose != -1) entry.picture->blend_mode = s->PoseBlendMode(s->pose);
+    }
     entry.slot = slot;
     entry.number = number;
     entry.x = pos.x;
@@ -69,6 +73,10 @@ DisplayEntry CDraw::AddPlaceholderEntry(int32_t number, Point pos, int32_t layer
     entry.extra = extra;
     entry.state = state;
     if (state == DisplayEntry::kPendingAdd || state == DisplayEntry::kPendingRemove) pending_flag_ = 1;
+    if (AnimationSlot* s = RealSlot(slot)) {
+        s->CountPictureUse(number);
+        s->shown = state == DisplayEntry::kPendingAdd || state == DisplayEntry::kCommitted ? 1 : 0;
+    }
     return PlaceEntry(std::move(entry));
 }
 
@@ -149,6 +157,7 @@ int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
         while (it != end) {
             DisplayEntry& e = it->second;
             if (e.slot == slot && e.number == number) {
+                if (e.slot >= 0 && entry.extra == -1) ResetAnimationSlot(e.slot, slot_cache_);
                 removed_layer = layer;
                 it = display_list_.erase(it);
                 continue;
@@ -165,6 +174,8 @@ int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
 }
 
 void CDraw::ClearDisplayList() {
+    for (auto it = display_list_.lower_bound(0), end = display_list_.lower_bound(layers_); it != end; ++it)
+        if (it->second.IsRealSlot() && it->second.visible == 1) ResetAnimationSlot(it->second.slot, slot_cache_);
     display_list_.erase(display_list_.lower_bound(0), display_list_.lower_bound(layers_));
 }
 
@@ -174,15 +185,85 @@ int32_t CDraw::SetAllEntriesPendingRemoval() {
     return display_list_.empty() ? 0 : 1;
 }
 
-void CDraw::CommitDisplayList(int32_t /*finish*/) {
+void CDraw::CommitSlotEntry(DisplayList::iterator& it, int32_t layer, int32_t finish, bool& advanced) {
+    DisplayEntry& e = it->second;
+    AnimationSlot* s = RealSlot(e.slot);
+    advanced = false;
+    if (!s) return;
+    if (e.state == DisplayEntry::kCommitted) {
+        if (slot_cache_) ReleaseSlotPicturesKeepCurrent(*slot_cache_, *s);
+        return;
+    }
+    // A pending add of a real slot.
+    s->shown = 1;
+    const int32_t slot = e.slot;
+    const SlotPosition at = s->PosePosition(s->pose);
+    const int32_t pose_layer = s->PoseLayer(s->pose);
+    auto readd = [&](int32_t picture) {
+        if (!slot_cache_ || !slot_source_) return false;
+        AddDisplayEntry(*slot_cache_, *slot_source_, picture, Point{at.x, at.y}, pose_layer, slot, 1,
+                        DisplayEntry::kCommitted, -1);
+        ReleaseSlotPicturesKeepCurrent(*slot_cache_, *s);
+        it = FindSlotEntryInLayer(slot, layer);
+        advanced = true;
+        return true;
+    };
+    if ((s->frame_changed == 1 || s->pose_changed == 1) && s->playing == 0 && finish == 1 &&
+        s->play.previous_end_picture == -1) {
+        s->frame_changed = 0;
+        if (readd(s->GetCurrentPicture(-1))) {
+            s->pose_changed = s->previous_playing = s->frame_changed = 0;
+            return;
+        }
+    }
+    s->pose_changed = s->previous_playing = s->frame_changed = 0;
+    if (s->play.rest_picture != -1 && s->playing == 1 && finish == 1) {
+        s->play.queued_change = 1;
+        if (readd(s->play.rest_picture)) return;
+    } else if (s->play.end_picture != -1 || (s->playing == 0 && s->play.previous_end_picture != -1)) {
+        const bool done = readd(s->GetCurrentPicture(-1));
+        if (s->playing == 0) s->play.previous_end_picture = -1;
+        if (done) return;
+    }
+    DisplayEntry& kept = it->second;
+    kept.visible = 1;
+    kept.state = DisplayEntry::kCommitted;
+    if (slot_cache_) ReleaseSlotPicturesKeepCurrent(*slot_cache_, *s);
+}
+
+void CDraw::CommitDisplayList(int32_t finish) {
     ClearScreenToBackground();
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;  // pending changes stay pending
-        auto [it, end] = display_list_.equal_range(layer);
-        while (it != end) {
+        // The end of the layer is looked up afresh: re-adding a slot's entry may move it.
+        for (auto it = display_list_.lower_bound(layer); it != display_list_.end() && it->first == layer;) {
             DisplayEntry& e = it->second;
             if (e.state == DisplayEntry::kPendingRemove) {
+                if (AnimationSlot* s = RealSlot(e.slot)) {
+                    const int32_t slot = e.slot;
+                    if (s->playing) {
+                        RemoveAnimationFrames(*s, nullptr, 0);
+                        // The frame removal erases entries: find this one again.
+                        it = display_list_.lower_bound(layer);
+                        while (it != display_list_.end() && it->first == layer &&
+                               !(it->second.slot == slot && it->second.state == DisplayEntry::kPendingRemove))
+                            ++it;
+                    }
+                    s->shown = s->previous_playing = s->playing = 0;
+                    if (slot_cache_) ReleaseSlotPictures(*slot_cache_, *s);
+                    s->ClearPlayState();
+                    if (it == display_list_.end() || it->first != layer) {
+                        it = display_list_.lower_bound(layer);
+                        continue;
+                    }
+                }
                 it = display_list_.erase(it);
+                continue;
+            }
+            if (e.IsRealSlot() && RealSlot(e.slot)) {
+                bool advanced = false;
+                CommitSlotEntry(it, layer, finish, advanced);
+                if (!advanced) ++it;
                 continue;
             }
             if (e.state == DisplayEntry::kPendingAdd) {
@@ -251,6 +332,10 @@ void CDraw::ReloadDisplayListPictures(PictureCache& cache, PictureEntrySource& s
     for (auto it = display_list_.lower_bound(0); it != display_list_.end() && it->first < layers_;) {
         DisplayEntry& e = it->second;
         if (e.state == DisplayEntry::kPendingRemove) {
+            if (AnimationSlot* s = RealSlot(e.slot)) {
+                s->ClearPlayState();
+                s->shown = 0;
+            }
             it = display_list_.erase(it);
             continue;
         }
@@ -264,5 +349,10 @@ void CDraw::ReloadDisplayListPictures(PictureCache& cache, PictureEntrySource& s
 
 void CDraw::AttachCachedPictures(const PictureCache& cache) {
     for (auto it = display_list_.lower_bound(0), end = display_list_.lower_bound(layers_); it != end; ++it)
-        if (it->second.slot != DisplayEntry::kFrameExtra) it->second.picture = cache.GetCachedPicture(it->second.number);
+        if (it->second.slot != DisplayEntry::kFrameExtra) {
+            DisplayEntry& e = it->second;
+            e.picture = cache.GetCachedPicture(e.number);
+            if (AnimationSlot* s = RealSlot(e.slot); s && e.picture && s->pose != -1)
+                e.picture->blend_mode = s->PoseBlendMode(s->pose);
+        }
 }

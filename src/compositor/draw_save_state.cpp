@@ -38,7 +38,7 @@ void CDraw::SaveState() {
         WriteInt(it->first);
         WriteInt(it->second);
     }
-    WriteInt(0);  // shown animation slots: none are built yet
+    SaveSlotBlocks();
     WriteInt(int32_t(background_));
 }
 
@@ -78,11 +78,36 @@ void CDraw::LoadState() {
         int32_t slot = 0, bytes = 0;
         ReadInt(slot);
         ReadInt(bytes);
-        // No animation slot takes these bytes yet; they are read past.
         slot_block.resize(size_t(std::clamp<int64_t>(bytes, 0, std::max<int64_t>(remaining(), 0))));
-        ReadBytes(slot_block.data(), bytes);
+        ReadBytes(slot_block.data(), int32_t(slot_block.size()));
+        LoadSlotBlock(slot, slot_block);
     }
     int32_t background = int32_t(background_);
     ReadInt(background);
     background_ = uint32_t(background);
+}
+
+void CDraw::SaveSlotBlocks() {
+    int32_t shown = 0;
+    for (int32_t i = 0; i < slot_count_; ++i)
+        if (slots_[size_t(i)]->shown == 1) ++shown;
+    WriteInt(shown);
+    for (int32_t i = 0; i < slot_count_; ++i) {
+        AnimationSlot& slot = *slots_[size_t(i)];
+        if (slot.shown != 1) continue;
+        slot.SaveState();
+        WriteInt(i);
+        WriteInt(slot.save_buffer.Length());
+        WriteBytes(slot.save_buffer.Data(), slot.save_buffer.Length());
+    }
+}
+
+void CDraw::LoadSlotBlock(int32_t index, std::span<const uint8_t> bytes) {
+    // A slot number that names no slot of this game is read past.
+    AnimationSlot* slot = RealSlot(index);
+    if (!slot) return;
+    slot->shown = 1;
+    slot->save_buffer.SetLength(0);
+    slot->save_buffer.Append(bytes.data(), int32_t(bytes.size()), 64);
+    slot->LoadState(bytes);
 }

@@ -25,7 +25,7 @@ void MainExecutive::Initialize() {
         save_version = s.VR;
         second_text_area = s.GM;
 
-        draw_.BuildAnimationSlots();
+        draw_.BuildAnimationSlots(lzw_);
 
         platform_.window->SetTimer(kMainTimerId, kMainTimerPeriodMs);
 

@@ -1,0 +1,23 @@
+// What the per-pass slot work and the slot changes need besides the compositor: where
+// changed areas are queued, and the message window (its redraw, its first text-area
+// rectangle and its transparency setting).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/geometry.h"
+
+class DirtyRectQueue;
+
+struct SlotDrawServices {
+    DirtyRectQueue* dirty = nullptr;
+    std::function<void()> redraw_message;  // the message window redraws itself
+    Rect text_area;                        // the message window's first text-area rectangle
+    uint8_t alpha = 255;                   // the message window's transparency setting
+    bool transition_pending = false;       // a screen transition waits to step
+
+    void RedrawMessage() const {
+        if (redraw_message) redraw_message();
+    }
+};
