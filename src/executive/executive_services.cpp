@@ -25,11 +25,8 @@ void MainExecutive::RestoreCharacterDelay() {}
 void MainExecutive::ResetMessagePage() {}
 void MainExecutive::SetCurrentLineRead() {}
 void MainExecutive::ClearCurrentLineRead() {}
-bool MainExecutive::ChoiceListComplete() { return false; }
-void MainExecutive::AddChoiceFromTextLine() {}
 int MainExecutive::LayoutRecordInstant() { return 0; }
 void MainExecutive::ResetMessageWindowForTitle() {}
-void MainExecutive::ResumeSelection() {}
 void MainExecutive::RefreshMessageWindow(bool) {}
 void MainExecutive::RedrawMessageWindow() {}
 void MainExecutive::RedrawMessageText() {}
@@ -57,3 +54,50 @@ bool MainExecutive::PollMovie() { return false; }
 void MainExecutive::ResetStagingRegionGroup() {}
 int32_t MainExecutive::ButtonSetButtonCount(int32_t) { return -1; }
 void MainExecutive::ResetButtonSetsForTitle() {}
+
+// Services that player input and choosing call.
+// Click wait, auto and skip modes, read flags.
+void MainExecutive::LeaveSkipMode() {}
+void MainExecutive::StartSkipIfRead() {}
+void MainExecutive::ToggleAutoMode() {}
+void MainExecutive::EndSkipToUnread() {}
+void MainExecutive::FetchNextLineReadFlag() {}
+// Sprite moves, movies, sound and music streams.
+void MainExecutive::FinishSpriteMove() {}
+int32_t MainExecutive::SpriteMoveClickMode() { return 0; }
+bool MainExecutive::MovieStoppableByClick() { return false; }
+void MainExecutive::StopMovie() {}
+bool MainExecutive::MusicFileFading() { return false; }
+void MainExecutive::StopWaitedVoice() {}
+void MainExecutive::StreamFadeTick() {}
+// Settings dialog, save image and save slots.
+void MainExecutive::RunSettingsDialog() {}
+void MainExecutive::ComposeSaveImage() {}
+void MainExecutive::ScanSaveSlots() {}
+// Window buttons and archive button sets.
+MainExecutive::WindowButton MainExecutive::HitWindowButton(int32_t, int32_t) { return {}; }
+MainExecutive::WindowButton MainExecutive::WindowButtonAt(int32_t) { return {}; }
+void MainExecutive::PressWindowButton(const WindowButton&) {}
+void MainExecutive::HoverWindowButtons(int32_t, int32_t) {}
+bool MainExecutive::HasCurrentButtonSet() { return false; }
+MainExecutive::SetButton MainExecutive::HitButtonSet(int32_t, int32_t, bool) { return {}; }
+MainExecutive::SetButton MainExecutive::ButtonSetButton(int32_t) { return {}; }
+int32_t MainExecutive::ButtonSetRectCount() { return 0; }
+int32_t MainExecutive::ButtonSetResultVariable() { return button_set_result_variable; }
+int32_t MainExecutive::ButtonSetCancelValue() { return -1; }
+int32_t MainExecutive::ButtonSetWheelValue(int32_t) { return -1; }
+void MainExecutive::ResetButtonSet() {}
+void MainExecutive::ReleaseButtonSet() {}
+void MainExecutive::KeepButtonSetAside() {}
+void MainExecutive::RestoreKeptButtonSet() {}
+void MainExecutive::HoverClickableMap(int32_t, int32_t) {}
+void MainExecutive::MakeButtonSetCurrent(int32_t, int32_t, int32_t) {}
+void MainExecutive::QueueButtonSetRemoval(int32_t, int32_t) {}
+// Picture builders of the choice windows.
+PicturePtr MainExecutive::BuildChoiceBoxPicture(int32_t, int32_t, int32_t, const std::vector<PicturePtr>&) {
+    return nullptr;
+}
+PicturePtr MainExecutive::BuildRowListPicture(int32_t, int32_t, int32_t, int32_t, const PicturePtr&,
+                                              const PicturePtr&) {
+    return nullptr;
+}

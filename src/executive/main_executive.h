@@ -27,6 +27,7 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "windows/text_win.h"
 
 class ScriptException;
 struct SystemSettings;
@@ -379,6 +380,123 @@ public:
     // transitions-off option.
     bool EffectGateHolds() const;
 
+    // --- Player input (player_input.cpp) ----------------------------------------------
+    // Left click at (x, y) in game pixels, (-9999, -9999) for Enter and Space: 0 nothing
+    // was hit, 1 a window button acted, 2 the click went to the click wait.
+    int OnLeftClick(int32_t x, int32_t y);
+    // The Home key: the third window button.
+    int OnHomeKey();
+    void OnRightClick();
+    // The low 16 bits of `w`, signed, are the wheel turn (negative: toward the player).
+    void OnMouseWheel(uint32_t w);
+    // The script continues at line n of the current script; the rest of the current line
+    // is not run (click jump, kind-2 choices).
+    void ContinueAtLine(int32_t n);
+    // The rest of the page is drawn at once (the message window's speed becomes 0).
+    void CompletePage();
+    // Auto mode off, its value kept for the end of the called script.
+    void SetAutoModeAside();
+    // The message window's click wait is cleared and remembered as suspended.
+    void SuspendMessageClickWait();
+    void SetMessageWaitForClick(int32_t on);
+
+    // --- Choosing (choosing.cpp) ---------------------------------------------------------
+    void OnSelectAt(int32_t x, int32_t y);
+    // n: 0..19 from the digit keys (-1 none).
+    void OnSelectByKey(int32_t n);
+    void OnCancelSelection(int32_t x, int32_t y);
+    // 1 wheel toward the player or Page Down, 0 away or Page Up.
+    void OnWheelInSelection(int32_t a);
+    // How the wait of the message window ends when a choice is taken.
+    enum class PickBy { Click, KeyOrCancel };
+    void TakeChoice(CSelectWin& window, int32_t value, PickBy by);
+
+    // --- Choice windows (choice_selection.cpp) ---------------------------------------------
+    // The message window's one-time set-up with the choice windows' frame and row pictures.
+    void SetUpMessageWindow();
+    void ShowPopupChoices();
+    void ShowSelectpopChoices();
+    // Mode 4 draws the button rows, modes 1 to 3 the text list; the window's area queued.
+    void DrawChoices();
+    void OnMouseMoveInSelection(uint32_t message, int32_t x, int32_t y);
+    // Keeps an open list (or shown button set) aside while a script called from input
+    // runs; 1 when something was kept.
+    int SuspendSelection();
+    // The staging display entry: the box or row-list picture placed on the top layer, and
+    // taken off again with a repaint of the message window.
+    void PlaceStagingPicture(const PicturePtr& picture);
+    void RemoveStagingPicture();
+
+    // --- Services of subsystems not built yet that input and choosing call ----------------
+    // Each does nothing (or answers "nothing") until its subsystem lands
+    // (executive_services.cpp).
+    void LeaveSkipMode();
+    void StartSkipIfRead();
+    void ToggleAutoMode();
+    void EndSkipToUnread();
+    void FetchNextLineReadFlag();
+    void FinishSpriteMove();
+    // The move click mode of the moving slot (1: a click ends the move).
+    int32_t SpriteMoveClickMode();
+    // A movie plays that a click stops (its end mode is 1 or 2); StopMovie stops it.
+    bool MovieStoppableByClick();
+    void StopMovie();
+    bool MusicFileFading();
+    // The sound manager's voice wait with its voice playing: stops the voice and sets the
+    // music volume back.
+    void StopWaitedVoice();
+    void RunSettingsDialog();
+    void StreamFadeTick();
+    void ComposeSaveImage();
+    void ScanSaveSlots();
+    // Window buttons of the message window (the current window-button set).
+    struct WindowButton {
+        int32_t index = -1;
+        int32_t script = -1;
+        int32_t not_during_choice = 0;
+        int32_t auto_visibility = 0;
+        int32_t save_snapshot = 0;
+    };
+    // The button of the current window-button set at (x, y) (-1 index: none), or its
+    // button `index`.
+    WindowButton HitWindowButton(int32_t x, int32_t y);
+    WindowButton WindowButtonAt(int32_t index);
+    void PressWindowButton(const WindowButton& button);
+    void HoverWindowButtons(int32_t x, int32_t y);
+    // The current archive button set.
+    struct SetButton {
+        int32_t index = -1;
+        int32_t value = -1;
+        int32_t script = -1;
+        int32_t save_snapshot = 0;
+        int32_t enabled = 1;
+    };
+    bool HasCurrentButtonSet();
+    SetButton HitButtonSet(int32_t x, int32_t y, bool enabled_only);
+    SetButton ButtonSetButton(int32_t index);
+    int32_t ButtonSetRectCount();
+    int32_t ButtonSetResultVariable();
+    int32_t ButtonSetCancelValue();
+    // The set's wheel-toward (a = 1) or wheel-away (a = 0) value.
+    int32_t ButtonSetWheelValue(int32_t a);
+    void ResetButtonSet();
+    void ReleaseButtonSet();
+    void KeepButtonSetAside();
+    void RestoreKeptButtonSet();
+    void HoverClickableMap(int32_t x, int32_t y);
+    // Archive button set s becomes the current set with result variable r and transition
+    // t and is queued on the screen (t started unless 9999); its removal likewise.
+    void MakeButtonSetCurrent(int32_t s, int32_t r, int32_t t);
+    void QueueButtonSetRemoval(int32_t s, int32_t t);
+    // Opcodes 28 and 36.
+    void ShowClickableMap(int32_t s, int32_t r, int32_t t, bool enabled_only_set);
+    // Opcodes 40, 91, 127 and 134: a choice window opened at (x, y) with size step n.
+    void OpenChoiceWindow(CSelectWin& window, int32_t kind, int32_t display_mode, int32_t x, int32_t y, int32_t n);
+    // Builders of the box frame and the stacked row list (null until they land).
+    PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
+    PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
+                                   const PicturePtr& highlighted_row, const PicturePtr& row);
+
     // --- Save title -------------------------------------------------------------------
     const std::string& SaveTitle() const { return save_title; }
     // "[hh:mm yyyy,mm/dd]" of the wall clock (hour and minute -1, the date 0 when there is
@@ -483,6 +601,27 @@ public:
     std::vector<int32_t> button_set_enabled;
     // The staging display entry's eight saved fields (save block field 22).
     std::array<int32_t, 8> staging_entry{};
+
+    // The message window (with its choice windows).
+    CTextWin text_win;
+    // Input and choosing: the last mouse position in game pixels, the last released
+    // button (1 left, 9999 right), the button-set flags, the kept choice windows.
+    int32_t last_mouse_x = 0;
+    int32_t last_mouse_y = 0;
+    int32_t last_released_button = 0;
+    int32_t enabled_only = 0;
+    int32_t kept_set = 0;
+    int32_t kept_list = 0;
+    int32_t kept_display_mode = 0;
+    CSelectWin kept_select_win;
+    PopupWindow kept_popup_win;
+    SelectpopWindow kept_selectpop_win;
+    int32_t font_choice_copies[3] = {-1, -1, -1};
+    DisplayEntry staging;
+    // The skip-unread setting, the copy the skip keys keep it in, and Ctrl held.
+    int32_t skip_unread_option = 0;
+    int32_t kept_skip_unread_option = 0;
+    int32_t ctrl_held = 0;
 
     std::string save_title;
     std::string stored_string;  // opcode 60; kept masked, nothing reads it

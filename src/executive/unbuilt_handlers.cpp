@@ -51,26 +51,6 @@ ORVELLA_UNBUILT(OpRestoreAutoMode)             // 130
 // Region groups and the item-list panel.
 ORVELLA_UNBUILT(OpClearRegionGroup)            // 33
 ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133
-// Choice and button instructions.
-ORVELLA_UNBUILT(OpBeginVariableChoices)        // 17
-ORVELLA_UNBUILT(OpChoiceValue)                 // 18, 22
-ORVELLA_UNBUILT(OpShowChoicesToVariable)       // 19
-ORVELLA_UNBUILT(OpBeginJumpChoices)            // 21
-ORVELLA_UNBUILT(OpShowChoices)                 // 23
-ORVELLA_UNBUILT(OpShowClickableMap)            // 28
-ORVELLA_UNBUILT(OpShowClickableMapEnabledOnly) // 36
-ORVELLA_UNBUILT(OpBeginPopupVariableChoices)   // 40
-ORVELLA_UNBUILT(OpPopupChoiceValue)            // 41, 92
-ORVELLA_UNBUILT(OpShowPopupChoicesToVariable)  // 42
-ORVELLA_UNBUILT(OpBeginPopupJumpChoices)       // 91
-ORVELLA_UNBUILT(OpShowPopupChoices)            // 93
-ORVELLA_UNBUILT(OpHideClickableMap)            // 96
-ORVELLA_UNBUILT(OpBeginPopupChoicesEx)         // 127
-ORVELLA_UNBUILT(OpPopupChoiceValueExtra)       // 128
-ORVELLA_UNBUILT(OpShowPopupChoicesVarOnly)     // 129
-ORVELLA_UNBUILT(OpBeginSelectpopChoices)       // 134
-ORVELLA_UNBUILT(OpSelectpopChoiceValue)        // 135
-ORVELLA_UNBUILT(OpShowSelectpopChoicesToVariable)  // 136
 
 // Sound and movie instructions.
 ORVELLA_UNBUILT(OpPlayVoice)                   // 43
@@ -96,9 +76,5 @@ ORVELLA_UNBUILT(OpConfirmReturnToTitle)        // 65
 ORVELLA_UNBUILT(OpQuickSave)                   // 85
 ORVELLA_UNBUILT(OpQuickLoad)                   // 86
 
-// Window, keys and menu instructions.
-ORVELLA_UNBUILT(OpQuit)                        // 71
-ORVELLA_UNBUILT(OpSkipToNextChoice)            // 117
-ORVELLA_UNBUILT(OpNoMoreChoices)               // 118
 
 #undef ORVELLA_UNBUILT

@@ -89,6 +89,7 @@ bool COrvellaApp::RunPass() {
     previous_tick_ = now;
 
     executive_.Tick(&msg_);
+    if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
     PresentFrame();
 
     MessageRecord message;
@@ -101,14 +102,6 @@ bool COrvellaApp::RunPass() {
 }
 
 void COrvellaApp::ShutDown() { main_wnd_.reset(); }
-
-void COrvellaApp::DispatchWindowMessage(const MessageRecord& message) {
-    HandleCommonMessage(message);
-}
-
-void COrvellaApp::HandleCommonMessage(const MessageRecord& message) {
-    if (message.code == Msg::Destroy) platform_.window->PostMessage({Msg::Quit, 0, 0});
-}
 
 void COrvellaApp::OnMainWindowClose() {
     platform_.window->DestroyMenu();

@@ -36,8 +36,28 @@ public:
     // After the loop: releases the main window.
     void ShutDown();
 
+    // Routes a message of the main window by RunMode (window_messages.cpp): the mode-0,
+    // mode-1 and mode-2 handlers in turn, each seeing the mode the one before left, then
+    // the common handler.
     void DispatchWindowMessage(const MessageRecord& message);
+    void HandleScriptModeMessage(const MessageRecord& message);
+    void HandleSelectionModeMessage(const MessageRecord& message);
+    void HandleDialogModeMessage(const MessageRecord& message);
     void HandleCommonMessage(const MessageRecord& message);
+    void HandleMenuCommand(uint32_t id);
+    // RunMode 4: the item-list panel's share of a pass, with the loop's last message.
+    void RunItemPanelFrame(const MessageRecord& message);
+    // Keys (key_actions.cpp).
+    void OnSpaceDown();
+    void OnCtrlDown();
+    void OnCtrlUp();
+    void OnShiftDown();
+    void OnShiftUp();
+    // The about box and the shortcut-key help (modal dialogs).
+    void ShowAboutBox();
+    void ShowKeyHelp();
+    // The client position of the last mouse message.
+    Point RawMousePosition() const { return raw_mouse_; }
     void OnMainWindowClose();
     void OnMainWindowDestroy();
 
@@ -71,4 +91,7 @@ private:
     MessageRecord msg_;
     uint32_t previous_tick_ = 0;
     DisplayState display_;
+    Point raw_mouse_;
+    // Stores the raw position of a mouse message and maps it to game pixels.
+    Point MapMouse(const MessageRecord& message);
 };

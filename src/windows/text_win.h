@@ -15,12 +15,16 @@
 #include <vector>
 
 #include "archive/cdata.h"
+#include "archive/rect_region.h"
 #include "platform/geometry.h"
 #include "windows/backlog_record.h"
 #include "windows/glyph_fonts.h"
 #include "windows/glyph_renderer.h"
 #include "windows/glyph_tables.h"
 #include "windows/message_page_state.h"
+#include "windows/popup_window.h"
+#include "windows/select_win.h"
+#include "windows/selectpop_window.h"
 
 class CDraw;
 class Fonts;
@@ -148,6 +152,21 @@ public:
     // frame shown again while no skip mode runs.
     void FinishMessageAndPage(MessageWindowHost& host);
 
+    // --- Choice windows (choice_drawing.cpp) --------------------------------------------
+    // Display modes 1 to 3: the list (1, 2) or the pop-up box (3) drawn when its redraw flag
+    // is set, its rectangles registered; the shown flag set.
+    void DrawChoices(Surface& frame);
+    // Display mode 4: the row texts on the button-row window.
+    void DrawButtonChoices(Surface& frame);
+    // Hover at (x, y); 1 when a choice is under the point.
+    int32_t UpdateChoiceHover(Surface& frame, int32_t x, int32_t y);
+    int32_t UpdateButtonChoiceHover(Surface& frame, int32_t x, int32_t y);
+    // After a pick: the choice colour mode returns to -1 unless a button script runs.
+    void ClearChoiceColourMode();
+    // The list of the display mode (1, 2 the message-window list, 3 the pop-up box, 4 the
+    // button-row window; others the message-window list).
+    CSelectWin& ActiveChoiceWindow();
+
     // --- Save block --------------------------------------------------------------------
     void SaveState() override;
     void LoadState() override;
@@ -223,6 +242,12 @@ public:
     uint8_t window_alpha = 0;
     uint8_t current_key = 0;
 
+    // The three choice windows and the rectangles of the drawn choices.
+    CSelectWin select_win;
+    PopupWindow popup_win;
+    SelectpopWindow selectpop_win;
+    RectRegion choice_rects;
+
     // Where the click-wait icon was placed last, and how often it was (re)started.
     Point icon_position;
     int32_t icon_restarts = 0;
@@ -251,6 +276,11 @@ private:
     int32_t Bottom() const { return page.area_bottom; }
     GlyphStyle Style() const;
     void ShowFontMessage();
+
+    // Choice drawing pieces (choice_drawing.cpp).
+    int32_t DrawChoiceText(Surface& frame, const std::string& text, int32_t start_x, int32_t line_step);
+    void DrawTextChoices(Surface& frame, CSelectWin& w, int32_t start_x, int32_t start_y, bool hover);
+    void DrawButtonRows(Surface& frame, bool hover);
 
     GlyphRenderer renderer_;
     Fonts* fonts_service_ = nullptr;

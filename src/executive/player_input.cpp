@@ -1,0 +1,220 @@
+// The player's clicks, keys and wheel turns while the script runs: advancing the text,
+// window buttons, and the system-menu and wheel scripts called from input.
+#include "executive/main_executive.h"
+
+namespace {
+
+constexpr int32_t kNoPoint = -9999;
+
+}  // namespace
+
+void MainExecutive::SetMessageWaitForClick(int32_t on) {
+    message_click_wait = on;
+    text_win.page.wait_for_click = on;
+}
+
+void MainExecutive::SuspendMessageClickWait() {
+    if (message_click_wait == 1 || text_win.page.wait_for_click == 1) {
+        message_saved_click_wait = 1;
+        text_win.page.click_wait_suspended = 1;
+    }
+    SetMessageWaitForClick(0);
+}
+
+void MainExecutive::ContinueAtLine(int32_t n) {
+    current_line.SetText(ScriptText::kFileEnd);
+    SeekScriptLine(n);
+    // The line sought is taken as the next line; nothing of the interrupted line runs.
+    operands.line_ended = 1;
+}
+
+void MainExecutive::CompletePage() {
+    if (text_win.shown == 1 && !MessageClickWait() && !movie_playing && !MusicFileFading())
+        text_win.current_ms_per_char = 0;
+}
+
+void MainExecutive::SetAutoModeAside() {
+    text_win.kept_auto_flag = text_win.auto_flag;
+    text_win.auto_flag = 0;
+    text_win.auto_override = 1;
+    text_win.auto_accumulator = 0;
+}
+
+int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
+    // 1-2.
+    if (input_lock) return 0;
+    if (click_jump_line != -1) {
+        ContinueAtLine(click_jump_line);
+        click_jump_line = -1;
+        return 0;
+    }
+    // 3.
+    if (TransitionRunning()) {
+        LeaveSkipMode();
+        return 0;
+    }
+    // 4.
+    if (input_wait) JumpOnInput(Msg::LButtonUp, uint32_t(-1));
+    // 5.
+    if (sprite_move && SpriteMoveClickMode() == 1) {
+        FinishSpriteMove();
+        LeaveSkipMode();
+        return 0;
+    }
+    // 6-7.
+    CompletePage();
+    if (movie_playing && MovieStoppableByClick()) {
+        StopMovie();
+        movie_playing = 0;
+    }
+    // 8-9.
+    if (text_win.shown != 1 || !MessageClickWait()) {
+        LeaveSkipMode();
+        EndClickWait();
+        return 0;
+    }
+    if (text_win.button_script) {
+        EndClickWait();
+        return 2;
+    }
+    // 10. Enter and Space never hit a button.
+    const WindowButton button = (x == kNoPoint && y == kNoPoint) ? WindowButton{} : HitWindowButton(x, y);
+    if (button.index < 0) {
+        EndClickWait();
+        return 2;
+    }
+    // 11-12.
+    FetchNextLineReadFlag();
+    right_click_lock = 1;
+    if ((button.not_during_choice == 1 && choice_shown) || (button.auto_visibility == 1 && text_win.auto_flag) ||
+        (button.auto_visibility == 2 && !text_win.auto_flag)) {
+        right_click_lock = 0;
+        return 0;
+    }
+    // 13-14.
+    PressWindowButton(button);
+    if (button.save_snapshot == 1) {
+        ComposeSaveImage();
+        save_snapshot = 1;
+        OpPauseAnimations();
+    }
+    // 15-17.
+    SetAutoModeAside();
+    SuspendSelection();
+    if (button.script != -1 && button.script != current_script) {
+        StopClickWaitIcon();
+        PushCallFrame(CurrentScript().LineIndex() - 1);
+        JumpToScript(button.script);
+        text_win.button_script = 1;
+        SuspendMessageClickWait();
+        text_win.page.icon_placed = 1;
+    }
+    return 1;
+}
+
+int MainExecutive::OnHomeKey() {
+    if (input_lock) return 0;
+    if (TransitionRunning()) {
+        LeaveSkipMode();
+        return 0;
+    }
+    if (input_wait) JumpOnInput(Msg::LButtonUp, uint32_t(-1));
+    if (sprite_move && SpriteMoveClickMode() == 1) {
+        FinishSpriteMove();
+        LeaveSkipMode();
+        return 0;
+    }
+    CompletePage();
+    if (movie_playing && MovieStoppableByClick()) {
+        StopMovie();
+        movie_playing = 0;
+    }
+    if (text_win.shown != 1 || !MessageClickWait()) {
+        LeaveSkipMode();
+        EndClickWait();
+        return 0;
+    }
+    if (text_win.button_script) {
+        EndClickWait();
+        return 2;
+    }
+    // The third button of the current set; a set of fewer buttons does nothing.
+    const WindowButton button = WindowButtonAt(2);
+    if (button.index < 0) return 0;
+    if (button.not_during_choice == 1 && choice_shown) return 0;
+    PressWindowButton(button);
+    if (button.save_snapshot == 1) {
+        ComposeSaveImage();
+        save_snapshot = 1;
+    }
+    SetAutoModeAside();
+    SuspendSelection();
+    if (button.script != -1 && button.script != current_script) {
+        StopClickWaitIcon();
+        PushCallFrame(CurrentScript().LineIndex() - 1);
+        JumpToScript(button.script);
+        text_win.button_script = 1;
+        SuspendMessageClickWait();
+        text_win.page.icon_placed = 1;
+    }
+    return 1;
+}
+
+void MainExecutive::OnRightClick() {
+    // 1-2.
+    if (click_jump_line != -1) {
+        ContinueAtLine(click_jump_line);
+        click_jump_line = -1;
+        return;
+    }
+    StopWaitedVoice();
+    // 3-4.
+    if (input_lock || sprite_move || right_click_lock || movie_playing || skip_to_next_choice || skip_to_unread)
+        return;
+    if (input_wait) {
+        JumpOnInput(Msg::RButtonUp, uint32_t(-1));
+        return;
+    }
+    // 5-6.
+    CompletePage();
+    if (right_click_script == -1 || right_click_script == current_script || TransitionRunning() || skip_mode) return;
+    // 7.
+    SuspendSelection();
+    PushCallFrame(CurrentScript().LineIndex() - 1);
+    JumpToScript(right_click_script);
+    StopClickWaitIcon();
+    SuspendMessageClickWait();
+    SetAutoModeAside();
+    text_win.page.icon_placed = 1;
+}
+
+void MainExecutive::OnMouseWheel(uint32_t w) {
+    // 1-2.
+    if (input_lock || skip_to_next_choice || skip_to_unread || text_win.button_script) return;
+    if (input_wait) {
+        JumpOnInput(Msg::MouseWheel, w);
+        return;
+    }
+    const int16_t turn = int16_t(uint16_t(w & 0xFFFFu));
+    if (turn < 0) {
+        // 3. Toward the player: the page is completed, and a wait that ends the page ends.
+        CompletePage();
+        if (MessageClickWait() && text_win.page.finish_on_click) {
+            if (!skip_mode && !text_win.skip) StopClickWaitIcon();
+            FinishMessage();
+            text_win.page.finish_on_click = 0;
+            SetMessageWaitForClick(0);
+        }
+        return;
+    }
+    // 4. Away from the player: the wheel script, while the window waits for a click.
+    if (wheel_script != -1 && wheel_script != current_script && MessageClickWait()) {
+        SuspendSelection();
+        PushCallFrame(CurrentScript().LineIndex() - 1);
+        JumpToScript(wheel_script);
+        StopClickWaitIcon();
+        SuspendMessageClickWait();
+        text_win.page.icon_placed = 1;
+        SetAutoModeAside();
+    }
+}
