@@ -29,13 +29,16 @@ bool CDraw::TickTransition(Clock& clock) {
 
 void CDraw::SetWholeScreenTransition(int32_t number) {
     whole_screen_transition_ = number;
+    if (!slots_.empty()) WholeScreenSlot().transition_number = number;
     transition_.target_slot = WholeScreenSlotIndex();
 }
 
 std::optional<int32_t> CDraw::TransitionTargetNumber() const {
-    if (transition_.target_slot == WholeScreenSlotIndex()) return whole_screen_transition_;
-    // A slot's own transition runs with the slot's transition number.
-    if (transition_.target_slot >= 0 && transition_.target_slot < slot_count_)
-        return slots_[size_t(transition_.target_slot)]->transition_number;
+    // The target's own transition number: a game slot's, or the whole-screen slot's
+    // (kept here too for a compositor whose slots are not built).
+    const int32_t target = transition_.target_slot;
+    if (target < 0 || target > slot_count_) return std::nullopt;
+    if (size_t(target) < slots_.size()) return slots_[size_t(target)]->transition_number;
+    if (target == WholeScreenSlotIndex()) return whole_screen_transition_;
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // title and the pictures of the cache that the save block records and restores.
 #include <algorithm>
 
+#include "compositor/animation_slot.h"
 #include "executive/main_executive.h"
 #include "platform/clock.h"
 
@@ -52,8 +53,15 @@ void MainExecutive::StartWholeScreenTransition(int32_t transition, int32_t finis
 }
 
 void MainExecutive::ResetCompositorForTitle() {
-    // Animation slots are reset by their own owner once they exist. The display list is
-    // emptied and both screen captures cleared to black.
+    // Every slot of the game back to hidden, with no frame, pose, play, shake or move.
+    for (int32_t i = 0; i < draw_.SlotCount(); ++i) {
+        AnimationSlot* slot = draw_.Slot(i);
+        if (!slot) continue;
+        slot->ClearPlayState();
+        slot->shown = 0;
+        slot->moving = 0;
+    }
+    // The display list is emptied and both screen captures cleared to black.
     draw_.ClearDisplayList();
     ScreenTransition& t = draw_.Transition();
     for (CPicture* p : {&t.new_screen, &t.old_screen})

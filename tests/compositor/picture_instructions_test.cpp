@@ -274,6 +274,23 @@ TEST_F(PictureInstructions, CommitWithTransitionReadsItsOperandOnlyWhenSomething
     EXPECT_EQ(TakeDirty(), (std::vector<Rect>{{0, 0, W, H}}));
 }
 
+TEST_F(PictureInstructions, ReturnToTitleEmptiesTheListAndClearsTheCaptures) {
+    Start(std::string(kShowTwo) + "ClearAllWithTransition 3\nResetToTitle\n");
+    Lines(6);
+    ASSERT_TRUE(ex().TransitionRunning());
+    const CPicture& old_screen = ex().Draw().Transition().old_screen;
+    ASSERT_EQ(old_screen.color.Size(), W * H * 3);
+    for (int i = 0; i < 8; ++i) Pass(50);
+    ASSERT_FALSE(ex().TransitionRunning());
+    // The display list is filled again before the reset.
+    ex().Draw().AddDisplayEntry(ex().Archive().Pictures(), ex().Archive(), 2, Point{1, 1}, 1, -1, 1, -1, -1);
+    Lines(1);
+    EXPECT_TRUE(ex().Draw().Entries().empty());
+    const CPicture& new_screen = ex().Draw().Transition().new_screen;
+    for (const CPicture* p : {&old_screen, &new_screen})
+        for (int32_t i = 0; i < p->color.Size(); ++i) ASSERT_EQ(p->color.Data()[i], 0) << i;
+}
+
 TEST_F(PictureInstructions, HoldPictureSetsTheBackgroundOrHoldsAFillPicture) {
     Start("HoldPicture -1\nHoldPicture -1\nHoldPicture -2\nHoldPicture 0\n");
     Lines(2);
