@@ -26,15 +26,17 @@
 class QtTopWidget : public QWidget {
 public:
     explicit QtTopWidget(QtWindow& owner) : QWidget(nullptr, Qt::Window), owner_(owner) {
-        // Full screen, the areas around the picture are black.
-        QPalette black = palette();
-        black.setColor(QPalette::Window, Qt::black);
-        setPalette(black);
-        setAutoFillBackground(true);
         setMouseTracking(true);
     }
 
 protected:
+    void paintEvent(QPaintEvent* e) override {
+        // Full screen, the areas around the picture are black. Painted here rather than
+        // through a black palette: a palette set on this widget passes down to the menu
+        // bar, which would then draw black on black.
+        QPainter p(this);
+        p.fillRect(e->rect(), Qt::black);
+    }
     void resizeEvent(QResizeEvent*) override { owner_.OnStageResized(); }
     void moveEvent(QMoveEvent*) override { owner_.OnMoved(); }
     void mouseMoveEvent(QMouseEvent* e) override { owner_.OnStageMouse(*e); }
