@@ -45,6 +45,10 @@ void MainExecutive::StartTransition(int32_t number, int32_t speed) {
     draw_.StartTransition(number, speed, *platform_.clock, start);
 }
 
+// Inside a screen change, after the commit redrew the frame: the message window's text
+// is drawn again so that the new screen is captured with it.
+void MainExecutive::RedrawMessageText() { text_win.RedrawMessage(draw_.FrameBuffer()); }
+
 void MainExecutive::StartWholeScreenTransition(int32_t transition, int32_t finish) {
     draw_.SetWholeScreenTransition(transition);
     draw_.Transition().pending = 1;

@@ -29,7 +29,6 @@ int MainExecutive::LayoutRecordInstant() { return 0; }
 void MainExecutive::ResetMessageWindowForTitle() {}
 void MainExecutive::RefreshMessageWindow(bool) {}
 void MainExecutive::RedrawMessageWindow() {}
-void MainExecutive::RedrawMessageText() {}
 void MainExecutive::QueueMessageButtonsRemoval() {}
 void MainExecutive::StoreItemPanelVariables() {}
 

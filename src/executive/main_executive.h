@@ -316,7 +316,7 @@ public:
     void HoldMessageForClick();
     bool MessageShown() const { return false; }
     // The message window's skip flag (transitions run at speed 3 while skipping).
-    bool MessageSkipFlag() const { return false; }
+    bool MessageSkipFlag() const { return text_win.skip != 0; }
     // Shows the window frame again when the smooth flag is set, then redraws the
     // message; with `font_change` the fonts are first made again when a change is pending.
     void RefreshMessageWindow(bool font_change = false);

@@ -223,18 +223,23 @@ TEST_F(PictureInstructions, ATransitionStepsAcrossPassesAndEndsOnTheNewScreen) {
 }
 
 TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce) {
+    // Transition 2: 25 steps 10 ms apart, at speed 3 while skipping with the message
+    // window's skip flag.
     struct Case {
-        int32_t skip, skip_effects, off;
+        int32_t skip, skip_effects, off, window_skip;
         bool instant;
-    } cases[] = {{1, 1, 0, true}, {0, 0, 1, true}, {1, 0, 0, false}, {0, 1, 2, false}};
+        int32_t delay;
+    } cases[] = {{1, 1, 0, 0, true, 0},   {0, 0, 1, 0, true, 0},  {1, 0, 0, 0, false, 10},
+                 {0, 1, 2, 1, false, 10}, {1, 0, 0, 1, false, 3}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.skip << c.skip_effects << c.off);
+        SCOPED_TRACE(testing::Message() << c.skip << c.skip_effects << c.off << c.window_skip);
         Start(std::string(kShowTwo) + "ClearAllWithTransition 2\n");
         Lines(5);
         ex().dirty_rects.Clear();
         ex().skip_mode = c.skip;
         ex().skip_effects_while_skipping = c.skip_effects;
         ex().transitions_off = c.off;
+        ex().text_win.skip = c.window_skip;
         const uint32_t before = clock.TickCount();
         Lines(1);
         EXPECT_EQ(ex().TransitionRunning(), !c.instant);
@@ -244,6 +249,7 @@ TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce)
             EXPECT_EQ(ex().Draw().Transition().clock_last_step, 0u) << "the clock is left alone";
         } else {
             EXPECT_EQ(ex().Draw().Transition().clock_last_step, before + 16);
+            EXPECT_EQ(ex().Draw().Transition().step_delay, c.delay);
         }
     }
 }
