@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPixmap>
 
 namespace {
@@ -121,6 +122,29 @@ TEST(QtWindowTest, WindowRectRoundTripsAndHidingTheMenuGrowsTheClient) {
     EXPECT_EQ(bare.Height(), outer.Height() - menu);
     EXPECT_EQ(window.AdjustWindowRect(bare, false, true),
               (Rect{0, -menu, bare.right, bare.bottom}));
+}
+
+TEST(QtWindowTest, MenuBarIsDrawnInTheStylesColoursNotTheStagesBlack) {
+    EnsureApp();
+    QtWindow window;
+    window.SetWindowRect(Rect::FromSize(20, 20, 400, 300));
+    window.Show();
+    QCoreApplication::processEvents();
+    auto* bar = window.TopWidget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    // The stage around a full-screen picture is black; the menu bar must not take that
+    // colour from the top-level widget.
+    const QColor expected = QApplication::palette(bar).color(QPalette::Window);
+    EXPECT_EQ(bar->palette().color(QPalette::Window).name().toStdString(),
+              expected.name().toStdString());
+    const QImage strip = window.TopWidget()->grab(QRect(QPoint(0, 0), bar->size())).toImage();
+    ASSERT_FALSE(strip.isNull());
+    int64_t background = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            if ((strip.pixel(x, y) & 0xFFFFFFu) == (expected.rgb() & 0xFFFFFFu)) ++background;
+    EXPECT_GT(background * 2, int64_t(strip.width()) * strip.height());
 }
 
 }  // namespace
