@@ -3,10 +3,12 @@
 // instructions that quit and skip to the next choice.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "archive/script_exception.h"
 #include "gamedata/game_builder.h"
+#include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
@@ -41,13 +43,14 @@ struct Harness {
 
     // A 1280 x 720 game with script 0 = `source`; further scripts by number.
     void Start(const std::string& source, std::map<int32_t, std::string> others = {},
-               std::map<std::string, int32_t> keys = {}) {
+               std::map<std::string, int32_t> keys = {}, std::function<void(GameBuilder&)> setup = {}) {
         GameBuilder b("入力テスト", 1280, 720);
         for (const auto& [k, v] : std::map<std::string, int32_t>{
                  {"T", -1}, {"P", -1}, {"S", -1}, {"US", -1}, {"N", 1}, {"X", 1}, {"AL", 100},
                  {"AT", 500}, {"AR", 1100}, {"AB", 700}})
             b.SetKey(k, v);
         for (const auto& [k, v] : keys) b.SetKey(k, v);
+        if (setup) setup(b);
         ScriptAssembler as;
         b.AddScript(0, as.Assemble(source));
         for (const auto& [n, s] : others) b.AddScript(n, as.Assemble(s));
@@ -431,4 +434,135 @@ TEST(Failures, AScriptErrorInAHandlerStopsTheExecutiveAndTheLoopGoesOn) {
     EXPECT_TRUE(h.app->RunPass());
     h.Send({Msg::Command, MenuCommand::FullScreen, 0});
     EXPECT_EQ(h.app->Modes().full_screen, 1);
+}
+
+namespace {
+
+// Pictures 0 (a 48 x 48 frame: tiles of 16), 1 and 2 (200 x 40 rows).
+void AddChoicePictures(GameBuilder& b) {
+    b.AddEntry('b', BuildPngPictureEntry(EncodePng(MakeNoiseImage(48, 48, 1, false))));
+    b.AddEntry('b', BuildPngPictureEntry(EncodePng(MakeNoiseImage(200, 40, 2, false))));
+    b.AddEntry('b', BuildPngPictureEntry(EncodePng(MakeNoiseImage(200, 40, 3, false))));
+}
+
+std::string PopupSource(int count) {
+    std::string source = "BeginPopupVariableChoices 9999 9999 9999\n";
+    for (int i = 1; i <= count; ++i) source += "PopupChoiceValue " + std::to_string(10 * i) + "\ntext \"はい\"\n";
+    return source + "ShowPopupChoicesToVariable $g5 -1\nLet $g6 1\nloop:\nGotoLine @loop\n";
+}
+
+}  // namespace
+
+TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
+    struct Case {
+        int count;
+        int32_t text_top;
+    } cases[] = {{2, 320}, {1, 312}, {3, 294}};
+    for (const Case& c : cases) {
+        Harness h;
+        h.Start(PopupSource(c.count), {}, {{"P", 0}}, AddChoicePictures);
+        h.RunToSelection();
+        MainExecutive& ex = h.Ex();
+        const PopupWindow& box = ex.text_win.popup_win;
+        EXPECT_EQ(box.tile_side, 16);
+        EXPECT_EQ(box.text_top, c.text_top) << c.count;
+        if (c.count == 2) {
+            // Two characters of 23: the text is 69 wide, the box 64 high.
+            EXPECT_EQ(box.text_left, 589);
+            EXPECT_EQ(box.x, 573);
+            EXPECT_EQ(box.y, 304);
+            EXPECT_EQ(box.row_pitch, 32);
+        }
+        const std::vector<Rect> rects = ex.text_win.choice_rects.Rects();
+        ASSERT_EQ(rects.size(), size_t(c.count));
+        EXPECT_EQ(rects[0].left, box.text_left);
+        EXPECT_EQ(rects[0].top, box.text_top);
+        if (c.count > 1) EXPECT_EQ(rects[1].top - rects[0].top, box.row_pitch);
+        EXPECT_EQ(ex.message_click_wait, 1);
+        h.Click(Centre(rects.back()));
+        EXPECT_EQ(ex.GetVariable(5), 10 * c.count);
+        EXPECT_EQ(ex.run_mode, 0);
+        EXPECT_EQ(box.measured, 0);
+        h.Passes(3);
+        EXPECT_EQ(ex.GetVariable(6), 1);
+    }
+}
+
+TEST(PopupChoices, TheBoxIsKeptAsideAroundTheRightClickScriptAndShownAgainInPlace) {
+    Harness h;
+    h.Start(PopupSource(2), {{3, "Let $g7 1\nloop:\nGotoLine @loop\n"}}, {{"P", 0}, {"RC", 3}}, AddChoicePictures);
+    h.RunToSelection();
+    MainExecutive& ex = h.Ex();
+    const PopupWindow& box = ex.text_win.popup_win;
+    const int32_t top = box.text_top, pitch = box.row_pitch;
+    h.Send({Msg::KeyDown, VKey::Delete, 0});  // no cancel value: the right-click script
+    EXPECT_EQ(ex.current_script, 3);
+    EXPECT_EQ(ex.kept_list, 1);
+    EXPECT_EQ(ex.kept_popup_win.tiles.size(), 9u);
+    EXPECT_TRUE(box.texts.empty());
+    EXPECT_EQ(ex.message_click_wait, 0);
+    ex.resume_selection_request = 1;
+    h.Passes(1);
+    EXPECT_EQ(ex.run_mode, 1);
+    ASSERT_EQ(box.texts.size(), 2u);
+    EXPECT_EQ(box.text_top, top);
+    EXPECT_EQ(box.row_pitch, pitch);
+    EXPECT_EQ(box.tiles.size(), 9u);
+    EXPECT_EQ(ex.message_click_wait, 1);
+    h.Send({Msg::KeyDown, VKey::Digit0 + 1, 0});
+    EXPECT_EQ(ex.GetVariable(5), 10);
+}
+
+TEST(PopupChoices, APopupWithNoTextsShowsNothingAndDoesNotWait) {
+    Harness h;
+    h.Start("BeginPopupVariableChoices 9999 9999 9999\nShowPopupChoicesToVariable $g5 -1\nLet $g6 1\n"
+            "loop:\nGotoLine @loop\n",
+            {}, {{"P", 0}}, AddChoicePictures);
+    h.Passes(6);
+    EXPECT_EQ(h.Ex().run_mode, 0);
+    EXPECT_EQ(h.Ex().choice_shown, 0);
+    EXPECT_EQ(h.Ex().GetVariable(6), 1);
+}
+
+TEST(RowChoices, TheRowsAreCentredOnTheScreenAndPickedByClickAndHover) {
+    Harness h;
+    h.Start("BeginSelectpopChoices 10 20 0\n"
+            "SelectpopChoiceValue 1\ntext \"一\"\n"
+            "SelectpopChoiceValue 2\ntext \"二\"\n"
+            "SelectpopChoiceValue 3\ntext \"三\"\n"
+            "ShowSelectpopChoicesToVariable $g5 -1\nloop:\nGotoLine @loop\n",
+            {}, {{"S", 1}, {"US", 2}}, AddChoicePictures);
+    h.RunToSelection();
+    MainExecutive& ex = h.Ex();
+    const SelectpopWindow& rows = ex.text_win.selectpop_win;
+    EXPECT_EQ(rows.x, 540);
+    EXPECT_EQ(rows.y, 205);  // (720 - 3 x 50) / 2 - 80
+    EXPECT_EQ(rows.row_pitch, 50);
+    const std::vector<Rect> rects = ex.text_win.choice_rects.Rects();
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[1], (Rect{540, 255, 740, 295}));
+    h.Send({Msg::MouseMove, 0, PackPoint(600, 320)});
+    EXPECT_EQ(rows.hovered, 2);
+    EXPECT_EQ(ex.last_mouse_x, 600);
+    h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
+    EXPECT_EQ(rows.hovered, -1);
+    h.Click({600, 260});
+    EXPECT_EQ(ex.GetVariable(5), 2);
+    EXPECT_EQ(ex.run_mode, 0);
+}
+
+TEST(Choosing, HoverMarksTheChoiceUnderTheMouse) {
+    Harness h;
+    h.Start(kVariableChoices);
+    h.RunToSelection();
+    MainExecutive& ex = h.Ex();
+    const Rect first = ex.text_win.choice_rects.Rects()[0];
+    h.Send({Msg::MouseMove, 0, PackPoint(Centre(first).x, Centre(first).y)});
+    EXPECT_EQ(ex.text_win.select_win.hovered, 0);
+    EXPECT_EQ(ex.text_win.select_win.redraw, 1);
+    h.Send({Msg::MouseMove, 0, PackPoint(Centre(first).x + 1, Centre(first).y)});
+    EXPECT_EQ(ex.text_win.select_win.redraw, 0);  // the same choice: nothing drawn
+    ex.input_lock = 1;
+    h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
+    EXPECT_EQ(ex.text_win.select_win.hovered, 0);  // the lock stops hover
 }
