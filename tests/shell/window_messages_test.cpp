@@ -566,3 +566,45 @@ TEST(Choosing, HoverMarksTheChoiceUnderTheMouse) {
     h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
     EXPECT_EQ(ex.text_win.select_win.hovered, 0);  // the lock stops hover
 }
+
+namespace {
+
+// The sum of one channel (0 blue, 1 green, 2 red) over `r` on the screen.
+int64_t ChannelSum(const Surface& frame, const Rect& r, int channel) {
+    int64_t sum = 0;
+    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, frame.Height()); ++y) {
+        const uint8_t* row = frame.MemoryRow(frame.Height() - 1 - y);
+        for (int32_t x = std::max(r.left, 0); x < std::min(r.right, frame.Width()); ++x) sum += row[3 * x + channel];
+    }
+    return sum;
+}
+
+}  // namespace
+
+TEST(ChoiceDrawing, TheHoveredChoiceTakesItsColourFromTheColourMode) {
+    // Colour mode -1: the others dim, the hovered one in the text colour (brighter).
+    // Another mode: the others in the normal colour (white), the hovered one in the
+    // highlight colour (red 0xFB, green 0x79, blue 0x6A: less blue).
+    for (int32_t mode : {-1, 1}) {
+        Harness h;
+        std::string source = kVariableChoices;
+        source.replace(source.find("$g5 -1"), 6, "$g5 " + std::to_string(mode));
+        h.Start(source);
+        h.RunToSelection();
+        MainExecutive& ex = h.Ex();
+        const Surface& frame = ex.Draw().FrameBuffer();
+        const Rect r = ex.text_win.choice_rects.Rects()[0];
+        const Rect first{r.left, r.top, r.right, r.top + ex.text_win.line_height};
+        const int64_t green = ChannelSum(frame, first, 1), blue = ChannelSum(frame, first, 0);
+        ASSERT_GT(green, 0);
+        h.Send({Msg::MouseMove, 0, PackPoint(Centre(first).x, Centre(first).y)});
+        ASSERT_EQ(ex.text_win.select_win.hovered, 0);
+        if (mode == -1)
+            EXPECT_GT(ChannelSum(frame, first, 1), green);
+        else
+            EXPECT_LT(ChannelSum(frame, first, 0), blue);
+        // After a pick the colour mode is -1 again.
+        h.Send({Msg::KeyDown, VKey::Digit0 + 1, 0});
+        EXPECT_EQ(ex.text_win.choice_colour_mode, -1);
+    }
+}
