@@ -1,7 +1,10 @@
 #include "platform/qt/qt_window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <QApplication>
@@ -559,7 +562,85 @@ void QtWindow::PostPaint() {
     });
 }
 
+namespace {
+
+// Test aid, for end-to-end tests that run the program with nobody at the screen: when
+// ORVELLA_TEST_ANSWERS is set to a comma-separated list of answers ("yes,ok,no,cancel"),
+// message boxes are not shown. Each box prints its caption and text (UTF-8) to stderr and
+// takes the next answer from the list; an answer the box has no button for, or none left,
+// gives the box's escape answer. Not meant for players.
+class TestAnswers {
+public:
+    static TestAnswers* Get() {
+        static TestAnswers answers;
+        return answers.enabled_ ? &answers : nullptr;
+    }
+
+    int Answer(const std::string& text, const std::string& caption, uint32_t buttons) {
+        std::vector<int> allowed;
+        int escape = MessageBoxAnswer::Ok;
+        switch (buttons) {
+            case MessageBoxFlags::OkCancel:
+                allowed = {MessageBoxAnswer::Ok, MessageBoxAnswer::Cancel};
+                escape = MessageBoxAnswer::Cancel;
+                break;
+            case MessageBoxFlags::YesNo:
+                allowed = {MessageBoxAnswer::Yes, MessageBoxAnswer::No};
+                escape = MessageBoxAnswer::No;
+                break;
+            case MessageBoxFlags::YesNoCancel:
+                allowed = {MessageBoxAnswer::Yes, MessageBoxAnswer::No, MessageBoxAnswer::Cancel};
+                escape = MessageBoxAnswer::Cancel;
+                break;
+            default: allowed = {MessageBoxAnswer::Ok}; break;
+        }
+        std::string word = next_ < words_.size() ? words_[next_++] : std::string();
+        int answer = escape;
+        for (int a : allowed) {
+            if (word == Name(a)) answer = a;
+        }
+        std::fprintf(stderr, "[message box] %s\n%s\n[answer] %s\n", Cp932ToUtf8(caption).c_str(),
+                     Cp932ToUtf8(text).c_str(), Name(answer));
+        std::fflush(stderr);
+        return answer;
+    }
+
+private:
+    TestAnswers() {
+        const char* list = std::getenv("ORVELLA_TEST_ANSWERS");
+        if (!list) return;
+        enabled_ = true;
+        std::string word;
+        for (const char* p = list;; ++p) {
+            if (*p == ',' || *p == '\0') {
+                words_.push_back(word);
+                word.clear();
+                if (*p == '\0') break;
+            } else if (*p != ' ') {
+                word += char(std::tolower(static_cast<unsigned char>(*p)));
+            }
+        }
+    }
+    static const char* Name(int answer) {
+        switch (answer) {
+            case MessageBoxAnswer::Yes: return "yes";
+            case MessageBoxAnswer::No: return "no";
+            case MessageBoxAnswer::Cancel: return "cancel";
+            default: return "ok";
+        }
+    }
+
+    bool enabled_ = false;
+    std::vector<std::string> words_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
 int QtWindow::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    if (TestAnswers* answers = TestAnswers::Get())
+        return answers->Answer(text, caption, flags & MessageBoxFlags::ButtonMask);
+
     QMessageBox box(DialogParent());
     box.setWindowTitle(FromSjis(caption));
     box.setTextFormat(Qt::PlainText);

@@ -1,0 +1,159 @@
+// The program itself, run as a separate process on Qt's offscreen platform with the dummy
+// audio driver. Message boxes are answered through ORVELLA_TEST_ANSWERS, which makes the
+// Qt window print each box to stderr instead of showing it. Built only with the Qt
+// program (ORVELLA_PROGRAM names it); skipped otherwise.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gamedata/game_builder.h"
+#include "gamedata/script_assembler.h"
+#include "gamedata/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int exit_code = -1;  // -1 when it did not exit by itself
+    bool timed_out = false;
+    std::string err;
+    double seconds = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the program with `args` and the given answers, its data home in `home`; killed after
+// `timeout_s` seconds.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
+               const std::string& home, int timeout_s = 30) {
+    ProgramRun run;
+#ifdef ORVELLA_PROGRAM
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        static const char* const kReplaced[] = {"QT_QPA_PLATFORM=", "SDL_AUDIODRIVER=",
+                                                "ORVELLA_TEST_ANSWERS=", "HOME=",
+                                                "XDG_DATA_HOME="};
+        bool replaced = false;
+        for (const char* r : kReplaced) replaced |= std::strncmp(*e, r, std::strlen(r)) == 0;
+        if (!replaced) env_strings.emplace_back(*e);
+    }
+    env_strings.push_back("QT_QPA_PLATFORM=offscreen");
+    env_strings.push_back("SDL_AUDIODRIVER=dummy");
+    env_strings.push_back("ORVELLA_TEST_ANSWERS=" + answers);
+    env_strings.push_back("HOME=" + home);
+    env_strings.push_back("XDG_DATA_HOME=" + home + "/data");
+    std::vector<char*> env;
+    for (std::string& s : env_strings) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::vector<std::string> argv_strings{ORVELLA_PROGRAM};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const std::string err_path = home + "/stderr.txt";
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
+    }
+    if (pid == 0) {
+        int out = open("/dev/null", O_WRONLY);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) dup2(out, 1);
+        if (err >= 0) dup2(err, 2);
+        execve(argv[0], argv.data(), env.data());
+        _exit(127);
+    }
+    int status = 0;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(timeout_s)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            run.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    run.err = ReadFile(err_path);
+#else
+    (void)args, (void)answers, (void)home, (void)timeout_s;
+#endif
+    return run;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef ORVELLA_PROGRAM
+        GTEST_SKIP() << "built without the Qt program";
+#endif
+    }
+};
+
+TEST_F(ProgramTest, MissingGameFolderShowsTheStartUpErrorAndExits) {
+    TempDir dir;
+    const ProgramRun run = RunProgram({"--game", dir.Path() + "/no-such-game"}, "ok", dir.Path());
+    ASSERT_FALSE(run.timed_out) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    // One box: the start-up error of phase 1, whose text names what could not be opened.
+    EXPECT_EQ(Count(run.err, "[message box]"), 1u) << run.err;
+    EXPECT_NE(run.err.find("[message box] 初期起動エラー 1\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("開けません"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[answer] ok\n"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
+    TempDir dir;
+    const std::string game = dir.Path() + "/game";
+    GameBuilder builder("終了テスト", 320, 240);
+    // The first quit question is declined and the game goes on; the second is accepted.
+    builder.AddScriptBytes(0, ScriptAssembler().AssembleStream("Wait 500\n"
+                                                                "Quit\n"
+                                                                "Wait 500\n"
+                                                                "Quit\n"
+                                                                "Wait 100000\n"));
+    builder.Write(game);
+    const ProgramRun run = RunProgram({"--game", game}, "no,yes", dir.Path());
+    ASSERT_FALSE(run.timed_out) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(Count(run.err, "[message box] 終了テスト\n終了しますか？\n"), 2u) << run.err;
+    EXPECT_EQ(Count(run.err, "[message box]"), 2u) << run.err;
+    const size_t no = run.err.find("[answer] no\n");
+    const size_t yes = run.err.find("[answer] yes\n");
+    EXPECT_NE(no, std::string::npos) << run.err;
+    EXPECT_NE(yes, std::string::npos) << run.err;
+    EXPECT_LT(no, yes) << run.err;
+    // Both waits ran in real time.
+    EXPECT_GE(run.seconds, 1.0);
+}
+
+}  // namespace
