@@ -80,7 +80,7 @@ std::string BackgroundEntryPng(unsigned hue) {
 
 std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b) {
     RgbaImage img = DrawFigure(r, g, b);
-    OwnPicture pic(img.width, img.height, 2);  // keyed: plane 1 marks drawn pixels
+    OwnPicture pic(img.width, img.height, 3);  // masked and keyed: plane 1 marks drawn pixels
     for (int row = 0; row < img.height; ++row) {
         int y = img.height - 1 - row;  // memory rows are bottom-up
         for (int x = 0; x < img.width; ++x) {

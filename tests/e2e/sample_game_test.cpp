@@ -1,0 +1,74 @@
+// The sample game played headless: it starts, and its scenes reach the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "gamedata/golden_frames.h"
+#include "gamedata/temp_dir.h"
+#include "platform/cp932.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_fonts.h"
+#include "platform/headless/headless_image_decoder.h"
+#include "platform/headless/headless_window.h"
+#include "sample_game.h"
+#include "shell/orvella_app.h"
+
+namespace {
+
+struct Player {
+    TempDir dir;
+    HeadlessClock clock{1000};
+    HeadlessWallClock wall;
+    HeadlessWindow window{clock};
+    HeadlessFonts fonts{{"IPAGothic"}};
+    HeadlessImageDecoder images;
+    Platform platform;
+    std::unique_ptr<COrvellaApp> app;
+
+    Player() {
+        BuildSampleGame().Write(dir.Path());
+        platform.clock = &clock;
+        platform.wall_clock = &wall;
+        platform.window = &window;
+        platform.events = &window;
+        platform.fonts = &fonts;
+        platform.image_decoder = &images;
+        AppOptions o;
+        o.game_folder = dir.Path();
+        app = std::make_unique<COrvellaApp>(platform, o);
+    }
+    // Runs passes with 16 ms between them.
+    void Play(int passes) {
+        for (int i = 0; i < passes; ++i) {
+            clock.Advance(16);
+            ASSERT_TRUE(app->RunPass());
+        }
+    }
+};
+
+// How many of a sample of pixels are not black.
+int LitPixels(const Surface& s) {
+    int lit = 0;
+    for (int y = 0; y < s.Height(); y += 37)
+        for (int x = 0; x < s.Width(); x += 41) lit += s.PixelAt(x, y) != 0;
+    return lit;
+}
+
+}  // namespace
+
+TEST(SampleGame, StartsAndShowsItsScenes) {
+    Player p;
+    ASSERT_TRUE(p.app->StartUp());
+    ASSERT_TRUE(p.window.MessageBoxes().empty()) << p.window.MessageBoxes()[0].caption;
+    EXPECT_EQ(p.window.ClientRect(), (Rect{0, 0, 1280, 720}));
+    p.Play(400);
+    const Surface& frame = p.app->Executive().Draw().FrameBuffer();
+    int lit = LitPixels(frame);
+    if (lit <= 100 || std::getenv("ORVELLA_WRITE_FRAMES"))
+        WriteSurfacePng(frame, TestOutputPath("sample-game-frame.png"));
+    EXPECT_GT(lit, 100) << "the sample game's pictures did not reach the frame buffer";
+    // What was presented reached the window too.
+    EXPECT_GT(LitPixels(p.window.ClientImage()), 100);
+    for (const MessageBoxRecord& box : p.window.MessageBoxes())
+        ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
+}
