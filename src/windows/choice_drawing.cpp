@@ -58,8 +58,10 @@ void CTextWin::DrawTextChoices(Surface& frame, CSelectWin& w, int32_t start_x, i
     const uint32_t kept_colour = text_colour;
     page.pen_x = start_x;
     page.pen_y = start_y;
-    const int32_t line_step = hover ? line_height + line_spacing : line_height;
-    const int32_t pitch_after = hover ? popup_win.row_pitch : w.row_pitch;
+    // A hover redraw lays the choices out exactly as the full draw did, so that every
+    // choice is drawn again over itself and stays inside its rectangle.
+    const int32_t line_step = line_height;
+    const int32_t pitch_after = w.row_pitch;
     for (size_t i = 0; i < w.texts.size(); ++i) {
         const bool hovered = int32_t(i) == w.hovered;
         if (choice_colour_mode == -1 || button_script != 0)
@@ -117,7 +119,7 @@ int32_t CTextWin::UpdateChoiceHover(Surface& frame, int32_t x, int32_t y) {
     return hit != -1 ? 1 : 0;
 }
 
-void CTextWin::DrawButtonRows(Surface& frame, bool hover) {
+void CTextWin::DrawButtonRows(Surface& frame) {
     SelectpopWindow& w = selectpop_win;
     const int32_t start_x = w.list_left;
     page.pen_x = start_x;
@@ -125,7 +127,8 @@ void CTextWin::DrawButtonRows(Surface& frame, bool hover) {
     const int32_t row_w = w.row_picture ? w.row_picture->width : 0;
     const int32_t row_h = w.row_picture ? w.row_picture->height : 0;
     const int32_t g = (row_h - line_height) / 2;
-    const int32_t line_step = hover ? line_spacing + line_height : line_height;
+    // The hover redraw keeps the rows where the full draw put them.
+    const int32_t line_step = line_height;
     for (const std::string& text : w.texts) {
         const int64_t indent = (int64_t(row_w) - int64_t(text.size() / 2) * char_advance) / 2;
         page.pen_x = ClampInt(page.pen_x + indent);
@@ -142,7 +145,7 @@ void CTextWin::DrawButtonChoices(Surface& frame) {
     dirty = Rect{w.list_left, w.list_top, w.list_right, w.list_bottom};
     if (w.redraw != 0) {
         w.redraw = 0;
-        DrawButtonRows(frame, false);
+        DrawButtonRows(frame);
     }
     w.shown = 1;
 }
@@ -152,7 +155,7 @@ int32_t CTextWin::UpdateButtonChoiceHover(Surface& frame, int32_t x, int32_t y) 
     const int32_t hit = choice_rects.HitTest(Point{x, y});
     w.hovered = hit;
     w.redraw = 1;
-    DrawButtonRows(frame, true);
+    DrawButtonRows(frame);
     dirty = w.list_picture ? w.list_picture->screen_rect : Rect{w.list_left, w.list_top, w.list_right, w.list_bottom};
     return hit != -1 ? 1 : 0;
 }

@@ -280,7 +280,7 @@ private:
     // Choice drawing pieces (choice_drawing.cpp).
     int32_t DrawChoiceText(Surface& frame, const std::string& text, int32_t start_x, int32_t line_step);
     void DrawTextChoices(Surface& frame, CSelectWin& w, int32_t start_x, int32_t start_y, bool hover);
-    void DrawButtonRows(Surface& frame, bool hover);
+    void DrawButtonRows(Surface& frame);
 
     GlyphRenderer renderer_;
     Fonts* fonts_service_ = nullptr;

@@ -3,6 +3,7 @@
 // instructions that quit and skip to the next choice.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -477,7 +478,9 @@ TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
         ASSERT_EQ(rects.size(), size_t(c.count));
         EXPECT_EQ(rects[0].left, box.text_left);
         EXPECT_EQ(rects[0].top, box.text_top);
-        if (c.count > 1) EXPECT_EQ(rects[1].top - rects[0].top, box.row_pitch);
+        if (c.count > 1) {
+            EXPECT_EQ(rects[1].top - rects[0].top, box.row_pitch);
+        }
         EXPECT_EQ(ex.message_click_wait, 1);
         h.Click(Centre(rects.back()));
         EXPECT_EQ(ex.GetVariable(5), 10 * c.count);
@@ -597,8 +600,20 @@ TEST(ChoiceDrawing, TheHoveredChoiceTakesItsColourFromTheColourMode) {
         const Rect first{r.left, r.top, r.right, r.top + ex.text_win.line_height};
         const int64_t green = ChannelSum(frame, first, 1), blue = ChannelSum(frame, first, 0);
         ASSERT_GT(green, 0);
+        const Surface before = frame;
         h.Send({Msg::MouseMove, 0, PackPoint(Centre(first).x, Centre(first).y)});
         ASSERT_EQ(ex.text_win.select_win.hovered, 0);
+        // The redraw stays inside the choices' rectangles.
+        int outside = 0;
+        for (int32_t y = 0; y < frame.Height(); ++y)
+            for (int32_t x = 0; x < frame.Width(); ++x) {
+                bool inside = false;
+                for (const Rect& c : ex.text_win.choice_rects.Rects()) inside = inside || c.Contains(x, y);
+                if (!inside)
+                    outside += std::memcmp(frame.MemoryRow(frame.Height() - 1 - y) + 3 * x,
+                                           before.MemoryRow(frame.Height() - 1 - y) + 3 * x, 3) != 0;
+            }
+        EXPECT_EQ(outside, 0);
         if (mode == -1)
             EXPECT_GT(ChannelSum(frame, first, 1), green);
         else
