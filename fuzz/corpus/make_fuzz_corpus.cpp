@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "archive/system_settings.h"
+#include "platform/cp932.h"
 #include "gamedata/archive_builder.h"
 #include "gamedata/container_builder.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/lzss_encoder.h"
+#include "gamedata/picture_builder.h"
 #include "gamedata/record_stream.h"
+#include "gamedata/script_assembler.h"
 #include "gamedata/system_file_builder.h"
+#include "windows/text_record.h"
 
 namespace {
 
@@ -82,6 +86,28 @@ Seeds RecordSeeds() {
             std::string("\x00\x00\x00\x00S", 5), Int32Bytes(100) + "short"};
 }
 
+Seeds ScriptLineSeeds() {
+    // One line each: the line's bytes as the executive reads them.
+    ScriptAssembler as;
+    Seeds seeds;
+    for (const char* source : {"Let $g1 5", "Add $g1 $g2", "ifx \"V1 == 3 && V2 < 4\"\nend",
+                               "Wait 100", "CallScript 1", "slot 0 1 1 0 2 1", "ShowPicture 0 0 0 0",
+                               "> テキスト"}) {
+        std::vector<ScriptLine> lines = as.Assemble(source);
+        if (!lines.empty()) seeds.push_back(lines[0].bytes);
+    }
+    return seeds;
+}
+
+Seeds TextRecordSeeds() {
+    // Four option bytes, then a record's masked text.
+    const std::string options("\x01\x5C\x00\x01", 4);
+    Seeds seeds;
+    for (const char* text : {"こんにちは、世界。", "A line\nand the next", "ruby and values"})
+        seeds.push_back(options + MaskRecordText(Sjis(text), 0x5C));
+    return seeds;
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -89,6 +115,9 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"index", IndexSeeds},
         {"system_settings", SystemSettingsSeeds},
         {"records", RecordSeeds},
+        {"picture", PictureFuzzSeeds},
+        {"script_line", ScriptLineSeeds},
+        {"text_records", TextRecordSeeds},
     };
     return table;
 }

@@ -33,15 +33,10 @@ void MainExecutive::QueueMessageButtonsRemoval() {}
 void MainExecutive::StoreItemPanelVariables() {}
 
 // Compositor.
-int MainExecutive::TickSlotAnimations() { return 0; }
-int MainExecutive::TickSpriteShake() { return 0; }
 bool MainExecutive::ScreenEffectRunning() { return false; }
 void MainExecutive::StepScreenEffect() {}
 void MainExecutive::CancelScreenEffect() {}
-void MainExecutive::StepSpriteMove() {}
-void MainExecutive::UpdateAnimationObjects() {}
 void MainExecutive::StartScreenEffect(int32_t, int32_t, int32_t, int32_t) {}
-bool MainExecutive::SlotFrameState(int32_t, int32_t&, int32_t&) { return false; }
 
 // Sound and movies.
 void MainExecutive::ResetSoundForTitle() {}
@@ -62,8 +57,6 @@ void MainExecutive::ToggleAutoMode() {}
 void MainExecutive::EndSkipToUnread() {}
 void MainExecutive::FetchNextLineReadFlag() {}
 // Sprite moves, movies, sound and music streams.
-void MainExecutive::FinishSpriteMove() {}
-int32_t MainExecutive::SpriteMoveClickMode() { return 0; }
 bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}
 bool MainExecutive::MusicFileFading() { return false; }

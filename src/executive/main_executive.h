@@ -21,6 +21,7 @@
 #include "archive/save_image.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
+#include "compositor/slot_services.h"
 #include "compositor/dirty_rect_queue.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
@@ -358,6 +359,25 @@ public:
     void ResetStagingRegionGroup();
     // Number of buttons of button set n, -1 when the list holds no set n.
     int32_t ButtonSetButtonCount(int32_t n);
+
+    // --- Animation slots, sprite moves and frame-list animations (compositor/) ---------
+    // Instruction 9999's move set-up (modes 2 and 3) and shake (mode 4); both read the
+    // operands after the slot and the mode.
+    void SetupSpriteMove(int32_t slot, int32_t mode);
+    void SetSlotShake(int32_t slot);
+    // The slot's new look as a pending change, committed by a whole-screen transition.
+    void ChangeSpriteWithTransition(AnimationSlot& slot, int32_t x, int32_t y, int32_t state, int32_t speed);
+    // One advance of a frame-list animation shown on `layer`; 1 when its frame changed.
+    int32_t StepAnimationObject(CAnimation& animation, int32_t layer);
+    int32_t StopAnimationObject(CAnimation& animation);
+    // After a load: playing slots take up their programs again and shaking slots shake.
+    void ReloadSlotsAfterLoad();
+    // After a load: the entries of the click-wait icon's frames are removed.
+    void RemoveIconFrameEntries(CAnimation* icon);
+    // What the compositor's slot work needs from the executive and the message window.
+    SlotDrawServices SlotServices();
+    int32_t moving_slot = -1;   // the slot of the running sprite move, -1 none
+    DisplayEntry moving_entry;  // its entry during the move
 
     // --- Pictures and screen changes (compositor/) --------------------------------------
     // The whole-screen transition start: the whole-screen slot carries `transition`, the

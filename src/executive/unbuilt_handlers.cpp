@@ -6,15 +6,11 @@
 #define ORVELLA_UNBUILT(handler) \
     void MainExecutive::handler() { SkipRemainingOperands(); }
 
-// Slot instruction.
-ORVELLA_UNBUILT(OpSlotCommand)                 // 9999
 // Picture builders and gauges.
 ORVELLA_UNBUILT(OpShowNumber)                  // 140
 ORVELLA_UNBUILT(OpGaugeFromRight)              // 141
 ORVELLA_UNBUILT(OpGaugeFromLeft)               // 142
 // Frame-list animations and timelines.
-ORVELLA_UNBUILT(OpLoadAnimation)               // 20
-ORVELLA_UNBUILT(OpReleaseAnimation)            // 27
 ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 
 // Message-window instructions.
