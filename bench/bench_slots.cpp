@@ -98,7 +98,7 @@ void BM_SlotPass(benchmark::State& state) {
 BENCHMARK(BM_SlotPass)->Arg(0)->Arg(1)->ArgName("base");
 
 void BM_SlotPassMemcpy(benchmark::State& state) {
-    std::vector<uint8_t> a(size_t(kBytesPerPass)), b(size_t(kBytesPerPass), 1);
+    std::vector<uint8_t> a(static_cast<size_t>(kBytesPerPass)), b(static_cast<size_t>(kBytesPerPass), 1);
     for (auto _ : state) {
         std::memcpy(a.data(), b.data(), a.size());
         benchmark::ClobberMemory();
