@@ -34,23 +34,25 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
         if (services.dirty) services.dirty->QueueRect(r);
         if (Overlaps(r, services.text_area)) overlap = true;
     };
+    // The playing slots of a layer are taken in the layer's order first: showing a frame
+    // moves a slot's entry to the end of its layer, and the walk must still reach every
+    // slot once.
+    thread_local std::vector<int32_t> layer_slots;
     for (int32_t layer = 0; layer < layers_; ++layer) {
         const bool hidden = IsLayerHidden(layer) != 0;
-        for (auto it = display_list_.lower_bound(layer); it != display_list_.end() && it->first == layer;) {
-            const int32_t slot_index = it->second.slot;
-            AnimationSlot* s = RealSlot(slot_index);
-            if (!s || s->playing != 1) {
-                ++it;
-                continue;
-            }
+        layer_slots.clear();
+        for (auto [it, end] = display_list_.equal_range(layer); it != end; ++it) {
+            AnimationSlot* s = RealSlot(it->second.slot);
+            if (!s || s->playing != 1) continue;
             result = 1;
-            if (hidden || std::find(stepped.begin(), stepped.end(), s) != stepped.end()) {
-                ++it;
-                continue;
+            if (!hidden && std::find(stepped.begin(), stepped.end(), s) == stepped.end()) {
+                stepped.push_back(s);
+                layer_slots.push_back(it->second.slot);
             }
-            stepped.push_back(s);
+        }
+        for (const int32_t slot_index : layer_slots) {
+            AnimationSlot* s = RealSlot(slot_index);
             const AnimationDataFrame o = s->play.AdvanceRow(elapsed, random_, 0);
-            bool changed_list = false;
             // A change that a slot change queued: the program's picture replaces the rest
             // picture at the queued pose and the frames start.
             if (s->play.queued_change == 1) {
@@ -70,7 +72,6 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                     RedrawArea(*p);
                     queue(*p);
                     services.RedrawMessage();
-                    changed_list = true;
                 }
                 if ((o.type == AnimationDataFrame::kShow || o.type == AnimationDataFrame::kRandomShow) &&
                     !s->play.row_fresh.empty())
@@ -85,7 +86,6 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                     if (rest.picture) {
                         rest.PositionPicture();
                         RemoveEntryAndRepaint(*rest.picture);
-                        changed_list = true;
                     }
                 }
                 const SlotPosition base = s->play.row_base_position[0];
@@ -99,7 +99,6 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                             p->screen_rect = PlacementRect(base.x, base.y, p->width, p->height);
                             queue(*p);
                             RemoveEntryAndRepaint(*p);
-                            changed_list = true;
                         }
                     }
                     if (!services.transition_pending && pending_flag_ == 0 && IsShownPicture(o.picture)) {
@@ -111,17 +110,10 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                                             DisplayEntry::kCommitted, -1);
                             RedrawArea(*p);
                             queue(*p);
-                            changed_list = true;
                         }
                     }
                 }
             }
-            // The walk goes on after the slot's entry in this layer (the list may have
-            // changed under it).
-            if (changed_list)
-                it = FindSlotEntryInLayer(slot_index, layer);
-            else
-                ++it;
         }
     }
     if (overlap) services.RedrawMessage();

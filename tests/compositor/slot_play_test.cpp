@@ -29,17 +29,16 @@ uint32_t Grey(int32_t n) { return uint32_t(20 * n) * 0x010101u; }
 
 class SlotPlayTest : public ::testing::Test {
 protected:
-    // Slot 0: static picture 1, program 0; pose 0 at (8, 8) on layer 1.
-    void Build(const FrameProgramSpec& program) {
+    // Slot n: static picture 1, program 0; pose 0 at (8 + 10 n, 8) on layer 1.
+    void Build(const FrameProgramSpec& program, int32_t slots = 1) {
         cache.Reset(16);
         draw.InitDrawSurface(32, 24, 3);
         draw.SetBackgroundColor(0);
         draw.ClearScreenToBackground();
         draw.SetSlotPictureServices(&cache, &source);
-        def = BuildSlotDefinition({{1}, {0}, {{8, 8, 1, 0}}});
         prog = BuildFrameProgram(program);
-        draw.BuildAnimationSlots(1, 1, [&](char c, int32_t, std::vector<uint8_t>& out) {
-            const std::string& s = c == 'f' ? def : prog;
+        draw.BuildAnimationSlots(slots, 1, [&](char c, int32_t n, std::vector<uint8_t>& out) {
+            const std::string s = c == 'f' ? BuildSlotDefinition({{1}, {0}, {{8 + 10 * n, 8, 1, 0}}}) : prog;
             out.assign(s.begin(), s.end());
             return true;
         });
@@ -47,12 +46,12 @@ protected:
     }
     // Starts the program as a show would: frame index S, pose 0, expanded, its picture
     // shown as the slot's committed entry.
-    void StartProgram() {
-        AnimationSlot& s = *draw.Slot(0);
+    void StartProgram(int32_t n = 0) {
+        AnimationSlot& s = *draw.Slot(n);
         const int32_t picture = s.SelectFrame(s.StaticCount());
         s.SelectPose(0);
         s.ExpandFrames(draw.Random());
-        draw.AddDisplayEntry(cache, source, picture, Point{8, 8}, 1, 0, 1, DisplayEntry::kCommitted, -1);
+        draw.AddDisplayEntry(cache, source, picture, Point{8 + 10 * n, 8}, 1, n, 1, DisplayEntry::kCommitted, -1);
         draw.RedrawAll();
     }
     uint32_t At(int32_t x, int32_t y) const { return draw.FrameBuffer().PixelAt(x, y); }
@@ -68,7 +67,7 @@ protected:
     CDraw draw;
     DirtyRectQueue dirty;
     SlotDrawServices services;
-    std::string def, prog;
+    std::string prog;
 };
 
 }  // namespace
@@ -95,6 +94,21 @@ TEST_F(SlotPlayTest, WithoutABasePictureFramesReplaceTheSlotsOwnEntry) {
     EXPECT_EQ(seen[13], Grey(2));
     EXPECT_EQ(Entries(), "1:0:2 ");
     EXPECT_FALSE(dirty.Empty());
+}
+
+TEST_F(SlotPlayTest, EverySlotOfALayerStepsOncePerPass) {
+    FrameProgramSpec p;
+    p.rest_picture = 5;
+    p.rows = {{ShowRecord(2, 32), ShowRecord(3, 32)}};
+    Build(p, 3);
+    for (int32_t n = 0; n < 3; ++n) StartProgram(n);
+    // Showing a frame moves a slot's entry to the end of its layer; the others still step.
+    for (int pass = 0; pass < 3; ++pass) draw.TickAnimations(services, 16);
+    for (int32_t n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(draw.Slot(n)->play.row_index[0], 1);
+        EXPECT_EQ(At(9 + 10 * n, 9), Grey(3));
+    }
 }
 
 TEST_F(SlotPlayTest, WithABasePictureFramesStandAboveItAsExtras) {
