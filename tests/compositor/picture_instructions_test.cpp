@@ -10,6 +10,7 @@
 
 #include "compositor/zoom_stamp.h"
 #include "executive/main_executive.h"
+#include "gamedata/animation_builder.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
@@ -45,7 +46,7 @@ protected:
     }
 
     // A fresh game and executive each time.
-    void Start(const std::string& source) {
+    void Start(const std::string& source, int32_t slots = 0) {
         dir_ = std::make_unique<TempDir>();
         exec_ = std::make_unique<MainExecutive>(MakePlatform());
         TempDir& dir = *dir_;
@@ -56,6 +57,9 @@ protected:
         game.AddEntry('b', SolidPicture(8, 6, 255, 0, 0));
         game.AddEntry('b', SolidPicture(10, 10, 0, 255, 0));
         game.AddEntry('b', SolidPicture(4, 4, 0, 0, 255));
+        SlotDefinitionSpec slot;
+        slot.pictures = {0, 1};
+        for (int32_t i = 0; i < slots; ++i) game.AddEntry('f', BuildSlotDefinition(slot));
         game.Write(dir.Path());
         ex.program_folder = dir.Path();
         ex.Initialize();
@@ -229,8 +233,7 @@ TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce)
         int32_t skip, skip_effects, off, window_skip;
         bool instant;
         int32_t delay;
-    } cases[] = {{1, 1, 0, 0, true, 0},   {0, 0, 1, 0, true, 0},  {1, 0, 0, 0, false, 10},
-                 {0, 1, 2, 1, false, 10}, {1, 0, 0, 1, false, 3}};
+    } cases[] = {{1, 1, 0, 1, true, 0}, {0, 0, 1, 0, true, 0}, {0, 1, 2, 1, false, 10}, {1, 0, 0, 1, false, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.skip << c.skip_effects << c.off << c.window_skip);
         Start(std::string(kShowTwo) + "ClearAllWithTransition 2\n");
@@ -240,6 +243,7 @@ TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce)
         ex().skip_effects_while_skipping = c.skip_effects;
         ex().transitions_off = c.off;
         ex().text_win.skip = c.window_skip;
+        ex().skip_unread_option = 1;  // the test's lines have not been read before
         const uint32_t before = clock.TickCount();
         Lines(1);
         EXPECT_EQ(ex().TransitionRunning(), !c.instant);
@@ -338,6 +342,18 @@ TEST_F(PictureInstructions, LayerSwitchesAndCaptureBuffers) {
     Lines(1);
     EXPECT_TRUE(ex().capture_buffer.empty());
     EXPECT_TRUE(ex().capture_rows.empty());
+}
+
+TEST_F(PictureInstructions, SlotStateIsTheFrameOfAShownSlotElse9999) {
+    Start("Let $g1 7\nGetSlotState -1 $g1\nGetSlotState 1 $g1\nGetSlotState 2 $g1\n", 2);
+    Lines(2);
+    EXPECT_EQ(ex().GetVariable(1), 7);  // slot -1: nothing
+    Lines(1);
+    EXPECT_EQ(ex().GetVariable(1), 9999);  // not shown
+    ASSERT_TRUE(window.MessageBoxes().empty());
+    Lines(1);  // no slot 2: a script error stops the script
+    EXPECT_EQ(ex().running, 0);
+    EXPECT_EQ(window.MessageBoxes().size(), 1u);
 }
 
 TEST_F(PictureInstructions, ZoomTransitionStoresItsRectangleAndScales) {
