@@ -4,32 +4,6 @@
 #include "executive/main_executive.h"
 
 // Message window.
-void MainExecutive::ProcessTextRecord() {
-    // The next raw line becomes the current line.
-    if (next_line.data_length > 0) {
-        current_line = next_line;
-        next_line.Clear();
-        operands.line_ended = 0;
-    }
-}
-int MainExecutive::StepTypewriter() { return 0; }
-void MainExecutive::EndClickWait() {}
-int MainExecutive::AutoModeTimer(int32_t) { return 0; }
-void MainExecutive::ShowClickWaitIcon() {}
-void MainExecutive::StopClickWaitIcon() {}
-void MainExecutive::FinishMessage() {}
-void MainExecutive::HoldMessageForClick() {}
-void MainExecutive::RestoreAutoModeSetAside() {}
-void MainExecutive::UpdateMessageWindowButtons() {}
-void MainExecutive::RestoreCharacterDelay() {}
-void MainExecutive::ResetMessagePage() {}
-void MainExecutive::SetCurrentLineRead() {}
-void MainExecutive::ClearCurrentLineRead() {}
-int MainExecutive::LayoutRecordInstant() { return 0; }
-void MainExecutive::ResetMessageWindowForTitle() {}
-void MainExecutive::RefreshMessageWindow(bool) {}
-void MainExecutive::RedrawMessageWindow() {}
-void MainExecutive::QueueMessageButtonsRemoval() {}
 void MainExecutive::StoreItemPanelVariables() {}
 
 // Compositor.
@@ -50,12 +24,6 @@ int32_t MainExecutive::ButtonSetButtonCount(int32_t) { return -1; }
 void MainExecutive::ResetButtonSetsForTitle() {}
 
 // Services that player input and choosing call.
-// Click wait, auto and skip modes, read flags.
-void MainExecutive::LeaveSkipMode() {}
-void MainExecutive::StartSkipIfRead() {}
-void MainExecutive::ToggleAutoMode() {}
-void MainExecutive::EndSkipToUnread() {}
-void MainExecutive::FetchNextLineReadFlag() {}
 // Sprite moves, movies, sound and music streams.
 bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}

@@ -8,6 +8,15 @@
 #include "platform/cp932.h"
 #include "platform/window.h"
 
+namespace {
+
+// A colour of three 0..255 settings: red in the low byte.
+uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
+    return (uint32_t(r) & 0xFF) | (uint32_t(g) & 0xFF) << 8 | (uint32_t(b) & 0xFF) << 16;
+}
+
+}  // namespace
+
 void MainExecutive::Initialize() {
     try {
         // Phase 1: archives, script 0, the title; compositor and sound prepared.
@@ -46,6 +55,12 @@ void MainExecutive::Initialize() {
         save_snapshot = 0;
         startup_phase = 4;
         startup_done = 1;
+
+        // The message window's faces and colours; one read-flag table per script.
+        if (platform_.fonts) text_win.EnumerateFonts(*platform_.fonts);
+        text_win.text_colour = Rgb(s.FR, s.FG, s.FB);
+        text_win.shadow_colour = Rgb(s.BR, s.BG, s.BB);
+        read_flags.Reset(lzw_.EntryCount('a'));
 
         InitializeVariables(s);
         right_click_script = s.RC;

@@ -170,9 +170,11 @@ void MainExecutive::StepScript() {
         if (AutoModeTimer(frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;
+            if (text_win.page.finish_on_click) FinishMessage();
+            text_win.page.finish_on_click = 0;
             return;
         }
-        ShowClickWaitIcon();
+        if (!ScriptVoicePlaying()) ShowClickWaitIcon();
         return;
     }
     // 5. Exactly one instruction.

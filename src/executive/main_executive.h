@@ -28,6 +28,7 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "windows/read_flags.h"
 #include "windows/text_win.h"
 
 class ScriptException;
@@ -310,12 +311,12 @@ public:
     void QueueDirtyRect(const Rect& r) { dirty_rects.QueueRect(r); }
     DirtyRectQueue dirty_rects;
     // The message window's flags the executive reads and sets.
-    bool MessageClickWait() const { return message_click_wait; }
-    bool MessageHoldsMessage() const { return false; }
+    bool MessageClickWait() const;
+    bool MessageHoldsMessage() const;
     // Sets the click-wait and finish-on-click flags of a held message and restores its
     // per-character delay (after a call or a voice that ended).
     void HoldMessageForClick();
-    bool MessageShown() const { return false; }
+    bool MessageShown() const;
     // The message window's skip flag (transitions run at speed 3 while skipping).
     bool MessageSkipFlag() const { return text_win.skip != 0; }
     // Shows the window frame again when the smooth flag is set, then redraws the
@@ -542,7 +543,6 @@ public:
     int32_t save_version = 0;
     int32_t second_text_area = 0;
     int32_t full_screen_setting = 0;
-    int32_t auto_mode = 0;
     int32_t right_click_script = -1;  // "RC:"
     int32_t wheel_script = -1;        // "WH:"
     uint32_t last_wait_tick = 0;  // tick count of the previous opcode 143
@@ -608,10 +608,8 @@ public:
     int32_t timeline_wait = 0;
     int32_t item_panel_active = 0;
     int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
-    // The message window's click wait and the flag a wait or menu call sets it aside in.
-    int32_t message_click_wait = 0;
+    // The flag a wait or menu call sets the message window's click wait aside in.
     int32_t message_saved_click_wait = 0;
-    int32_t auto_set_aside = 0;
 
     // The current button set (save block fields 20, 21): its archive entry number (-1
     // none), result variable, per-button mode and each button's enabled flag.
@@ -656,6 +654,52 @@ public:
     // Opcode 149's buffers: row size x H bytes and the H row pointers (bottom-up).
     std::vector<uint8_t> capture_buffer;
     std::vector<uint8_t*> capture_rows;
+
+    // --- Message window: showing, click wait, auto and skip modes, read flags (windows/) --
+    // Frame kind 2 reads a transition operand when `take_transition` is set.
+    void ShowMessageWindow(bool take_transition);
+    void HideMessageWindow();
+    // The window title with or without the auto-mode suffix; auto mode on ends skipping.
+    void UpdateAutoModeTitle();
+    // The message window's click wait, auto flag and auto-override flag, under the names
+    // the executive's control flow uses.
+    int32_t& message_click_wait = text_win.page.wait_for_click;
+    int32_t& auto_mode = text_win.auto_flag;
+    int32_t& auto_set_aside = text_win.auto_override;
+    // Read flags: one table per script number (line index -> 1 read), the flag of the line
+    // just fetched, the next line's flag kept for the click handler, and its copy kept
+    // when a snapshot button opened the menu.
+    ReadFlagTables read_flags;
+    int32_t current_line_read = 0;
+    int32_t kept_read_flag = 0;
+    int32_t menu_read_flag = 0;
+    // The executive's text-area flag (1 while area 2 is active).
+    int32_t text_area_flag = 0;
+    // The compositor's window-off flag (opcodes 68 and 69).
+    int32_t window_off = 0;
+    // The click-wait icon: made resident from the archive at the window's set-up; the
+    // window's placement count it was last started for.
+    void LoadClickWaitIcon();
+    CAnimation* ClickWaitIcon();
+    int32_t icon_started_for = -1;
+    // The setting that stops a playing voice when a page is advanced.
+    int32_t stop_voice_on_advance = 0;
+    // Sound services the message window calls; each answers "nothing plays" until sound
+    // lands (executive_message_services.cpp).
+    bool VoicePlaying();
+    bool ScriptVoicePlaying();
+    void StopVoiceForPageAdvance();
+    void ClearScriptVoice();
+    bool VoiceOutputOn();
+    // Reads and plays voice entry `id`; false when the entry cannot be read.
+    bool PlayBacklogVoice(int32_t id);
+    void MarkVoiceSkipped(int32_t skipped);
+    void ReplayMusicFile();
+    // Window-button sets of a button frame (until button sets land, nothing is drawn).
+    void QueueWindowButtons(int32_t set, int32_t transition);
+    void DrawWindowButtonsNow(int32_t set);
+    void QueueWindowButtonsRemoval(int32_t set, int32_t transition);
+    void MarkSetButton(int32_t set, int32_t button);
 
 private:
     bool LoadScriptText(int32_t n);

@@ -13,37 +13,6 @@ ORVELLA_UNBUILT(OpGaugeFromLeft)               // 142
 // Frame-list animations and timelines.
 ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 
-// Message-window instructions.
-ORVELLA_UNBUILT(OpShowMessageWindow)           // 13
-ORVELLA_UNBUILT(OpRedrawAll)                   // 14
-ORVELLA_UNBUILT(OpHideMessageWindow)           // 29
-ORVELLA_UNBUILT(OpFinishPendingMessage)        // 30
-ORVELLA_UNBUILT(OpMarkButton)                  // 37
-ORVELLA_UNBUILT(DisableClickWaitIcon)          // 51
-ORVELLA_UNBUILT(EnableClickWaitIcon)           // 52
-ORVELLA_UNBUILT(OpBacklogBack)                 // 53
-ORVELLA_UNBUILT(OpSaveMessageState)            // 55
-ORVELLA_UNBUILT(OpRedrawMessageWindow)         // 56
-ORVELLA_UNBUILT(OpRestoreMessageState)         // 57
-ORVELLA_UNBUILT(OpStartSkip)                   // 58
-ORVELLA_UNBUILT(OpClearMessage)                // 61
-ORVELLA_UNBUILT(OpWindowOn)                    // 68
-ORVELLA_UNBUILT(OpWindowOff)                   // 69
-ORVELLA_UNBUILT(OpPageBreak)                   // 70
-ORVELLA_UNBUILT(OpSysStop)                     // 75
-ORVELLA_UNBUILT(OpUseTextArea2)                // 80
-ORVELLA_UNBUILT(OpUseTextArea1)                // 81
-ORVELLA_UNBUILT(OpTextArea2)                   // 82
-ORVELLA_UNBUILT(OpTextArea1)                   // 83
-ORVELLA_UNBUILT(OpRestoreTextArea)             // 84
-ORVELLA_UNBUILT(OpWaitClick)                   // 87
-ORVELLA_UNBUILT(OpPopupCancelValue)            // 90, 94
-ORVELLA_UNBUILT(OpBacklogForward)              // 95
-ORVELLA_UNBUILT(OpReplayBacklogVoice)          // 99
-ORVELLA_UNBUILT(OpLeaveSkip)                   // 116
-ORVELLA_UNBUILT(OpAskSkipToUnread)             // 119
-ORVELLA_UNBUILT(OpRestoreAfterMenu)            // 126
-ORVELLA_UNBUILT(OpRestoreAutoMode)             // 130
 // Region groups and the item-list panel.
 ORVELLA_UNBUILT(OpClearRegionGroup)            // 33
 ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133

@@ -27,3 +27,24 @@ void BacklogRecord::Clear() {
     message_appended = 0;
     voice_appended = 0;
 }
+
+namespace {
+
+// The index of the entry under `cursor` among `count` entries, -1 for none.
+int64_t EntryIndex(int32_t cursor, size_t count) {
+    if (count == 0 || cursor < 0) return -1;
+    if (size_t(cursor) < count) return int64_t(count) - cursor - 1;
+    return 0;
+}
+
+}  // namespace
+
+int32_t BacklogRecord::CurrentVoice() const {
+    const int64_t i = EntryIndex(cursor, voice_ids.size());
+    return i < 0 ? -1 : voice_ids[size_t(i)];
+}
+
+std::string BacklogRecord::EntryText() const {
+    const int64_t i = EntryIndex(cursor, messages.size());
+    return i < 0 ? std::string() : messages[size_t(i)];
+}

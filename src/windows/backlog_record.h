@@ -21,6 +21,11 @@ public:
         voice_appended = 0;
     }
     size_t Count() const { return messages.size(); }
+    // The voice id and the text of the entry under the cursor (the oldest entry when the
+    // cursor lies past it); -1 and an empty text when there is no entry or the cursor is
+    // live.
+    int32_t CurrentVoice() const;
+    std::string EntryText() const;
 
     // Oldest first.
     std::vector<std::string> messages;

@@ -144,6 +144,13 @@ public:
     // Unmasks the pair with the current key and draws it at the pen.
     void DrawChar(Surface& frame, const uint8_t* masked_pair);
 
+    // --- Backlog ----------------------------------------------------------------------
+    // One entry older / newer becomes the current message; 1 when an entry is shown.
+    int32_t BacklogBack();
+    int32_t BacklogForward();
+    // Leaves backlog browsing: the cursor is live again and the saved page state returns.
+    void RestorePageState();
+
     // --- Bodies of the executive's window routines -----------------------------------
     void ShowMessageWindow(MessageWindowHost& host, bool take_transition);
     void HideMessageWindow(MessageWindowHost& host);

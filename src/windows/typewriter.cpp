@@ -143,10 +143,8 @@ int32_t CTextWin::ApplyLineBreakRule(const ScriptRecordBuffer& record) {
     if (cls == 0) return 0;
     if (int64_t(page.pen_x) + 2 * (int64_t(char_advance) + pitch) < Right()) return 0;
     if (page.line_count >= max_lines) {
-        // No room for another line: the page is finished without a click.
-        ResetPage();
-        page.finish_on_click = 0;
-        FinishMessage();
+        // No room for another line: the page waits for a click like a page that overflows,
+        // so that its last line is read before the page is reset.
         page.message_started = 0;
         return cls;
     }

@@ -97,7 +97,8 @@ TEST(Typewriter, ALineStartCharacterTakesThePreviousCharacterAlong) {
     EXPECT_EQ(t.win.LineBreakClass(uint8_t(Sjis("」")[0]), uint8_t(Sjis("」")[1])), 2);
     EXPECT_EQ(t.win.LineBreakClass(0x82, 0xA0), 0);
 
-    // On the last line the page is finished without a click and the text goes on at the top.
+    // On the last line the page waits for a click before it is reset; the text goes on at
+    // the top of the next page.
     TestTextWin u;
     u.Start(0);
     u.TypeOut(TextRecordLine(Sjis("あ")));
@@ -105,9 +106,15 @@ TEST(Typewriter, ALineStartCharacterTakesThePreviousCharacterAlong) {
     ASSERT_EQ(u.win.page.line_count, 2);
     const ScriptRecordBuffer last = TextRecordLine(Sjis("あいうえ」"));
     u.win.page.message_started = 0;  // the page was already checked for room
-    EXPECT_EQ(u.Step(last, 0), 1);
+    RecordingHost host;
+    EXPECT_EQ(u.win.RunTypewriterStep(u.frame, last, 0, host), 1);
     EXPECT_EQ(u.win.page.message_started, 0);
-    EXPECT_EQ(u.win.page.wait_for_click, 0);
+    EXPECT_EQ(u.win.page.wait_for_click, 1);
+    EXPECT_EQ(u.win.page.finish_on_click, 1);
+    EXPECT_EQ(u.win.page.pen_y, 560);
+    EXPECT_EQ(u.win.backlog.Count(), 0u);
+    u.win.page.wait_for_click = 0;  // the click finishes the page
+    u.win.FinishMessageAndPage(host);
     EXPECT_EQ(u.win.page.pen_y, 500);
     ASSERT_EQ(u.win.backlog.Count(), 1u);
     EXPECT_EQ(u.win.backlog.messages[0], Sjis("あ") + FE() + Sjis("い") + FE() + Sjis("あいう"));

@@ -1,0 +1,171 @@
+// The executive's side of the message window: the script step's typewriter call, the line
+// taking with its value markers and read flags, showing, hiding and redrawing the window,
+// and the flags the control flow and the input handlers read. The window asks the
+// executive for operands, window buttons and dirty rectangles through its host interface.
+#include <algorithm>
+
+#include "executive/main_executive.h"
+#include "windows/text_record.h"
+
+namespace {
+
+constexpr int32_t kNoTransition = 9999;
+
+class ExecutiveMessageHost : public MessageWindowHost {
+public:
+    explicit ExecutiveMessageHost(MainExecutive& ex) : ex_(ex) {}
+    int32_t ReadTransitionOperand() override { return ex_.FetchValueArg(); }
+    void QueueWindowButtons(int32_t set, int32_t transition) override { ex_.QueueWindowButtons(set, transition); }
+    void DrawWindowButtonsNow(int32_t set) override { ex_.DrawWindowButtonsNow(set); }
+    void QueueWindowButtonsRemoval(int32_t set, int32_t transition) override {
+        ex_.QueueWindowButtonsRemoval(set, transition);
+    }
+    bool SkipToChoiceOrUnread() override { return ex_.skip_to_next_choice != 0 || ex_.skip_to_unread != 0; }
+    void FinishPendingMessage() override { ex_.OpFinishPendingMessage(); }
+    bool FontChoiceCopies(int32_t (&choices)[3]) override {
+        std::copy(ex_.font_choice_copies, ex_.font_choice_copies + 3, choices);
+        return true;
+    }
+    void ClearScriptVoice() override { ex_.ClearScriptVoice(); }
+    void QueueDirtyRect(const Rect& r) override { ex_.QueueDirtyRect(r); }
+
+private:
+    MainExecutive& ex_;
+};
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// --- The script step ----------------------------------------------------------------------
+
+void MainExecutive::ProcessTextRecord() {
+    if (next_line.data_length <= 0) return;
+    // The next raw line becomes the current line.
+    current_line = next_line;
+    next_line.Clear();
+    operands.line_ended = 0;
+    if (current_line.IsTextRecord())
+        ExpandValueMarkers(current_line, value_registers.data(), value_registers.size());
+
+    // Read flags of the line just fetched (its own index is one below the cursor's).
+    const int32_t line = CurrentScript().LineIndex() - 1;
+    ReadFlagTables::Table* table = read_flags.Find(current_script);
+    int32_t flag = 0;
+    if (table) flag = (*table)[line];  // a missing line counts as unread and is inserted
+    if (skip_mode) {
+        if (flag == 1 || skip_unread_option || input_lock == 1) {
+            text_win.skip = 1;
+        } else if (!ctrl_held) {
+            // Skipping stops at the first line not read before.
+            text_win.skip = 0;
+            LeaveSkipMode();
+        }
+    }
+    current_line_read = flag;
+    kept_read_flag = save_snapshot == 1 ? 0 : flag;
+    if (input_lock == 1) current_line_read = 1;
+    if (table) (*table)[line] = save_snapshot == 1 ? 0 : 1;
+}
+
+int MainExecutive::StepTypewriter() {
+    ExecutiveMessageHost host(*this);
+    const size_t typed_before = text_win.page.message.size();
+    const int32_t r = text_win.RunTypewriterStep(draw_, current_line, frame_time, host);
+    // The auto timer also runs while characters are typed.
+    if (r != 0 && text_win.page.message.size() != typed_before && text_win.auto_flag && !VoicePlaying() &&
+        !input_wait)
+        text_win.auto_accumulator = SaturatingAdd(text_win.auto_accumulator, frame_time);
+    return r;
+}
+
+int MainExecutive::LayoutRecordInstant() { return text_win.LayoutRecordInstant(current_line, frame_time); }
+
+void MainExecutive::FinishMessage() {
+    ExecutiveMessageHost host(*this);
+    text_win.FinishMessageAndPage(host);
+}
+
+// --- Flags the executive reads ------------------------------------------------------------
+
+bool MainExecutive::MessageClickWait() const { return text_win.page.wait_for_click != 0; }
+bool MainExecutive::MessageHoldsMessage() const { return !text_win.page.message.empty(); }
+bool MainExecutive::MessageShown() const { return text_win.shown == 1; }
+
+void MainExecutive::HoldMessageForClick() {
+    text_win.page.wait_for_click = 1;
+    text_win.page.finish_on_click = 1;
+    RestoreCharacterDelay();
+}
+
+void MainExecutive::RestoreCharacterDelay() { text_win.current_ms_per_char = text_win.configured_ms_per_char; }
+
+void MainExecutive::RestoreAutoModeSetAside() {
+    text_win.auto_flag = text_win.kept_auto_flag;
+    text_win.auto_accumulator = 0;
+}
+
+void MainExecutive::ResetMessagePage() {
+    text_win.page.Reset();
+    text_win.setup_done = 0;
+}
+
+void MainExecutive::SetCurrentLineRead() { current_line_read = 1; }
+void MainExecutive::ClearCurrentLineRead() { current_line_read = 0; }
+
+void MainExecutive::ResetMessageWindowForTitle() {
+    text_win.ResetForTitle();
+    text_win.button_script = 0;
+}
+
+// --- Showing, hiding and redrawing ----------------------------------------------------------
+
+void MainExecutive::ShowMessageWindow(bool take_transition) {
+    ExecutiveMessageHost host(*this);
+    text_win.ShowMessageWindow(host, take_transition);
+}
+
+void MainExecutive::HideMessageWindow() {
+    ExecutiveMessageHost host(*this);
+    text_win.HideMessageWindow(host);
+}
+
+void MainExecutive::RedrawMessageWindow() {
+    ExecutiveMessageHost host(*this);
+    text_win.RedrawMessageWindow(draw_.FrameBuffer(), host);
+}
+
+void MainExecutive::RefreshMessageWindow(bool font_change) {
+    if (font_change && text_win.font_change_pending == 1) text_win.CreateFonts(text_win.pending_text_size);
+    if (text_win.smooth == 1) ShowMessageWindow(false);
+    text_win.RedrawMessage(draw_.FrameBuffer());
+}
+
+void MainExecutive::QueueMessageButtonsRemoval() {
+    if (text_win.frame_kind == CTextWin::kFrameButtons && text_win.shown == 1)
+        QueueWindowButtonsRemoval(text_win.current_buttons, kNoTransition);
+}
+
+// --- Window-button sets of a button frame -----------------------------------------------------
+// The two window-button sets belong to the button-set drawing; until it lands a button
+// frame draws no buttons.
+
+void MainExecutive::QueueWindowButtons(int32_t, int32_t) {}
+void MainExecutive::DrawWindowButtonsNow(int32_t) {}
+void MainExecutive::QueueWindowButtonsRemoval(int32_t, int32_t) {}
+void MainExecutive::UpdateMessageWindowButtons() {}
+void MainExecutive::MarkSetButton(int32_t, int32_t) {}
+
+// --- Sound services ---------------------------------------------------------------------------
+// Until the sound manager lands no voice plays, and replaying one does nothing.
+
+bool MainExecutive::VoicePlaying() { return false; }
+bool MainExecutive::ScriptVoicePlaying() { return false; }
+void MainExecutive::StopVoiceForPageAdvance() {}
+void MainExecutive::ClearScriptVoice() {}
+bool MainExecutive::VoiceOutputOn() { return true; }
+bool MainExecutive::PlayBacklogVoice(int32_t) { return true; }
+void MainExecutive::MarkVoiceSkipped(int32_t) {}
+void MainExecutive::ReplayMusicFile() {}
