@@ -115,4 +115,37 @@ TEST(QtRealDisplayTest, MenuBarAndPresentedPicturesReachTheServer) {
         [] {}));
 }
 
+TEST(QtRealDisplayTest, FullScreenCoversTheScreenWithOrWithoutAWindowManager) {
+    EnsureApp();
+    if (!OnXServer()) GTEST_SKIP() << "needs the xcb platform and an X server";
+    QtWindow window;
+    window.SetWindowRect(Rect::FromSize(60, 40, 320, 240));
+    window.Show();
+    // The game pushes the frame and the menu bar off the screen.
+    window.SetCaptioned(false);
+    const Rect screen = window.ScreenRect();
+    const int32_t menu = window.MenuBarHeight();
+    window.SetWindowRect({screen.left, screen.top - menu, screen.right, screen.bottom});
+    ASSERT_TRUE(window.FullScreenShown());
+    EXPECT_EQ(window.ClientRect(), (Rect{0, 0, screen.Width(), screen.Height()}));
+
+    constexpr uint32_t kColour = 0x22AA44;
+    auto paint = [&] { window.FillClient(window.ClientRect(), kColour); };
+    paint();
+    QWidget* top = window.TopWidget();
+    QImage shown;
+    // The far corner of the screen shows the client area.
+    const bool ok = PumpUntil(
+        window,
+        [&] {
+            shown = top->screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return !shown.isNull() && Rgb(shown, shown.width() - 3, shown.height() - 3) == kColour &&
+                   Rgb(shown, 2, 2) == kColour;
+        },
+        paint);
+    EXPECT_TRUE(ok) << "the client area did not cover the screen; the window is "
+                    << top->geometry().width() << "x" << top->geometry().height();
+    EXPECT_EQ(top->geometry(), top->screen()->geometry());
+}
+
 }  // namespace

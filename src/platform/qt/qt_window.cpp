@@ -299,7 +299,7 @@ void QtWindow::ApplyGeometry(const Rect& inner) {
             staged_ = true;
             top_->setMinimumSize(0, 0);
             top_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-            if (top_->isVisible()) top_->showFullScreen();
+            if (top_->isVisible()) ShowFullScreen();
         }
         LayoutStage();
         return;
@@ -375,7 +375,9 @@ void QtWindow::LayoutStage() {
         menu_bar_->setVisible(on_screen);
         if (on_screen) {
             QRect r = place(inner_.left, inner_.top, client_width_, menu);
-            menu_bar_->setGeometry(r.x(), r.y(), r.width(), menu_bar_->sizeHint().height());
+            // Scaled up, the bar fills its scaled place; it never gets lower than it needs.
+            menu_bar_->setGeometry(r.x(), r.y(), r.width(),
+                                   std::max(r.height(), menu_bar_->sizeHint().height()));
             menu_bar_->raise();
         }
     }
@@ -446,13 +448,20 @@ void QtWindow::CheckMenuItem(uint32_t command, bool checked) {
 void QtWindow::Show() {
     if (!Alive()) return;
     if (staged_) {
-        top_->showFullScreen();
+        ShowFullScreen();
     } else {
         top_->show();
     }
     top_->raise();
     top_->activateWindow();
     client_->setFocus();
+}
+
+void QtWindow::ShowFullScreen() {
+    // A window manager makes the window cover its screen; without one (a bare X server)
+    // nothing would, so the widget is given the screen's geometry first.
+    if (QScreen* screen = top_->screen()) top_->setGeometry(screen->geometry());
+    top_->showFullScreen();
 }
 
 void QtWindow::Invalidate(const Rect& area) {

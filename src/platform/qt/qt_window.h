@@ -116,6 +116,7 @@ private:
     // The screen the window's rectangle lives on: the emulated mode or the real screen.
     Rect VirtualScreen() const;
     void LayoutStage();
+    void ShowFullScreen();
     // Client image pixels per client widget unit.
     double ImageScaleX() const;
     double ImageScaleY() const;
