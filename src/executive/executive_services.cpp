@@ -53,11 +53,3 @@ void MainExecutive::RestoreKeptButtonSet() {}
 void MainExecutive::HoverClickableMap(int32_t, int32_t) {}
 void MainExecutive::MakeButtonSetCurrent(int32_t, int32_t, int32_t) {}
 void MainExecutive::QueueButtonSetRemoval(int32_t, int32_t) {}
-// Picture builders of the choice windows.
-PicturePtr MainExecutive::BuildChoiceBoxPicture(int32_t, int32_t, int32_t, const std::vector<PicturePtr>&) {
-    return nullptr;
-}
-PicturePtr MainExecutive::BuildRowListPicture(int32_t, int32_t, int32_t, int32_t, const PicturePtr&,
-                                              const PicturePtr&) {
-    return nullptr;
-}

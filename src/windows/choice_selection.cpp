@@ -32,7 +32,66 @@ void ShareTiles(PopupWindow& from, PopupWindow& to) {
     }
 }
 
+// The masks of memory rows [row0, row1), columns [0, w) of a picture built with masks and
+// alpha, after a part without them was copied in: a part without a draw mask is drawn as
+// it is, and one without an alpha plane is not blended.
+void TakeMasksOf(CPicture& picture, const CPicture& part, int32_t row0, int32_t row1, int32_t w) {
+    row0 = std::max(row0, 0);
+    row1 = std::min(row1, picture.height);
+    w = std::min(w, picture.width);
+    const bool drawn = !part.HasDrawMask() && picture.draw_mask.Data();
+    const bool unblended = !part.HasAlpha() && picture.blend_mask.Data();
+    if (!drawn && !unblended) return;
+    for (int32_t row = row0; row < row1; ++row) {
+        const size_t at = size_t(row) * size_t(picture.width);
+        for (int32_t x = 0; x < w; ++x) {
+            if (drawn) picture.draw_mask.Data()[at + size_t(x)] = 1;
+            if (unblended) picture.blend_mask.Data()[at + size_t(x)] = 0;
+        }
+    }
+}
+
 }  // namespace
+
+PicturePtr MainExecutive::BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t cell,
+                                                const std::vector<PicturePtr>& parts) {
+    // An absent frame (no picture, or one too small for tiles) draws no box.
+    if (cell <= 0 || parts.size() != 9) return nullptr;
+    for (const PicturePtr& part : parts)
+        if (!part) return nullptr;
+    const int32_t columns = std::max(width / cell + (width % cell > cell / 2 ? 1 : 0), 1);
+    const int32_t rows = std::max(height / cell + (height % cell > cell / 2 ? 1 : 0) + 1, 1);
+    PicturePtr box = NewPicture();
+    box->Allocate(ClampInt(int64_t(columns) * cell), ClampInt(int64_t(rows) * cell), 7);
+    for (int32_t e = 0; e < rows; ++e) {
+        const int32_t row_class = e == 0 ? 0 : (e == rows - 1 ? 2 : 1);
+        for (int32_t i = 0; i < columns; ++i) {
+            const int32_t column_class = i == 0 ? 0 : (i == columns - 1 ? 2 : 1);
+            const CPicture& part = *parts[size_t(3 * row_class + column_class)];
+            box->CopyRectIn(part, Rect{i * cell, e * cell, i * cell + cell, e * cell + cell});
+        }
+    }
+    TakeMasksOf(*box, *parts[0], 0, box->height, box->width);
+    return box;
+}
+
+PicturePtr MainExecutive::BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
+                                              const PicturePtr& highlighted_row, const PicturePtr& row) {
+    if (count <= 0 || !highlighted_row || !row || width <= 0 || height <= 0) return nullptr;
+    PicturePtr list = NewPicture();
+    list->Allocate(width, height, 7);  // transparent where no row is copied
+    const int32_t cell_height = height / count;
+    const int32_t pw = highlighted_row->width, ph = highlighted_row->height;
+    for (int32_t j = 0; j < count; ++j) {
+        // Cells count from the bottom, rows from the top.
+        const bool lit = highlighted != -1 && j == count - highlighted - 1;
+        const CPicture& source = lit ? *highlighted_row : *row;
+        const int32_t bottom = cell_height * (j + 1);
+        list->CopyRectIn(source, Rect{0, bottom - ph, pw, bottom});
+        TakeMasksOf(*list, source, bottom - ph, bottom, pw);
+    }
+    return list;
+}
 
 void MainExecutive::SetUpMessageWindow() {
     text_win.Initialize(draw_, platform_, lzw_);
@@ -58,17 +117,13 @@ void MainExecutive::PlaceStagingPicture(const PicturePtr& picture) {
     staging.layer = std::max(draw_.LayerCount() - 1, 0);
     staging.visible = 1;
     staging.state = DisplayEntry::kCommitted;
-    // The box and row-list builders do not make pictures yet (null above), so nothing
-    // reaches the display list here; with a picture, `staging` is inserted on its layer.
+    draw_.InsertDisplayEntry(staging);
     draw_.RedrawArea(*picture);
 }
 
 void MainExecutive::RemoveStagingPicture() {
     if (!staging.picture) return;
-    const Rect area = staging.picture->screen_rect;
-    draw_.RemoveDisplayEntryAndRepaint(staging);
-    text_win.RedrawMessage(draw_.FrameBuffer());
-    QueueDirtyRect(area);
+    RemovePlacedObject(staging, 1);
     staging = DisplayEntry{};
 }
 
@@ -239,7 +294,7 @@ void MainExecutive::ResumeSelection() {
         kept_list = 0;
         choice_shown = 1;
         run_mode = 1;
-        text_win.RedrawMessage(draw_.FrameBuffer());
+        RedrawMessageWindow();
         if (mode == 3) {
             text_win.popup_win.redraw = 1;
             ShowPopupChoices();

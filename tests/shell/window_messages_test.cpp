@@ -87,6 +87,16 @@ struct Harness {
 
 Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// The sum of one channel (0 blue, 1 green, 2 red) over `r` on the screen.
+int64_t ChannelSum(const Surface& frame, const Rect& r, int channel) {
+    int64_t sum = 0;
+    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, frame.Height()); ++y) {
+        const uint8_t* row = frame.MemoryRow(frame.Height() - 1 - y);
+        for (int32_t x = std::max(r.left, 0); x < std::min(r.right, frame.Width()); ++x) sum += row[3 * x + channel];
+    }
+    return sum;
+}
+
 // Two choices of the message-window list; kind 1 stores into $g5, kind 2 jumps.
 const char* kVariableChoices =
     "BeginVariableChoices\n"
@@ -473,6 +483,16 @@ TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
             EXPECT_EQ(box.x, 573);
             EXPECT_EQ(box.y, 304);
             EXPECT_EQ(box.row_pitch, 32);
+            // The frame of 16-pixel tiles: 149 x 64 become 9 x 5 tiles, on the top layer.
+            ASSERT_TRUE(box.box_picture);
+            EXPECT_EQ(box.box_picture->width, 144);
+            EXPECT_EQ(box.box_picture->height, 80);
+            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 384}));
+            EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
+            // The corner shows the frame, not the plain background.
+            const Rect corner{573, 304, 589, 320};
+            const int64_t background = ChannelSum(ex.Draw().FrameBuffer(), Rect{0, 0, 16, 16}, 1);
+            EXPECT_NE(ChannelSum(ex.Draw().FrameBuffer(), corner, 1), background);
         }
         const std::vector<Rect> rects = ex.text_win.choice_rects.Rects();
         ASSERT_EQ(rects.size(), size_t(c.count));
@@ -486,6 +506,11 @@ TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
         EXPECT_EQ(ex.GetVariable(5), 10 * c.count);
         EXPECT_EQ(ex.run_mode, 0);
         EXPECT_EQ(box.measured, 0);
+        EXPECT_EQ(ex.Draw().Entries().count(15), 0u);
+        if (c.count == 2) {
+            EXPECT_EQ(ChannelSum(ex.Draw().FrameBuffer(), Rect{573, 304, 589, 320}, 1),
+                      ChannelSum(ex.Draw().FrameBuffer(), Rect{0, 0, 16, 16}, 1));
+        }
         h.Passes(3);
         EXPECT_EQ(ex.GetVariable(6), 1);
     }
@@ -544,8 +569,14 @@ TEST(RowChoices, TheRowsAreCentredOnTheScreenAndPickedByClickAndHover) {
     const std::vector<Rect> rects = ex.text_win.choice_rects.Rects();
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(rects[1], (Rect{540, 255, 740, 295}));
+    ASSERT_TRUE(rows.list_picture);
+    EXPECT_EQ(rows.list_picture->screen_rect, (Rect{540, 205, 740, 355}));
+    const int64_t lit_before = ChannelSum(ex.Draw().FrameBuffer(), rects[2], 0);
     h.Send({Msg::MouseMove, 0, PackPoint(600, 320)});
     EXPECT_EQ(rows.hovered, 2);
+    // The third row now shows the highlighted row picture.
+    EXPECT_NE(ChannelSum(ex.Draw().FrameBuffer(), rects[2], 0), lit_before);
+    EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
     EXPECT_EQ(ex.last_mouse_x, 600);
     h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
     EXPECT_EQ(rows.hovered, -1);
@@ -569,20 +600,6 @@ TEST(Choosing, HoverMarksTheChoiceUnderTheMouse) {
     h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
     EXPECT_EQ(ex.text_win.select_win.hovered, 0);  // the lock stops hover
 }
-
-namespace {
-
-// The sum of one channel (0 blue, 1 green, 2 red) over `r` on the screen.
-int64_t ChannelSum(const Surface& frame, const Rect& r, int channel) {
-    int64_t sum = 0;
-    for (int32_t y = std::max(r.top, 0); y < std::min(r.bottom, frame.Height()); ++y) {
-        const uint8_t* row = frame.MemoryRow(frame.Height() - 1 - y);
-        for (int32_t x = std::max(r.left, 0); x < std::min(r.right, frame.Width()); ++x) sum += row[3 * x + channel];
-    }
-    return sum;
-}
-
-}  // namespace
 
 TEST(ChoiceDrawing, TheHoveredChoiceTakesItsColourFromTheColourMode) {
     // Colour mode -1: the others dim, the hovered one in the text colour (brighter).
