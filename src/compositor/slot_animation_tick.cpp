@@ -189,9 +189,10 @@ void CDraw::FinishAllAnimations(const SlotDrawServices& services) {
             if (it->second.slot == item.slot) return &it->second;
         return nullptr;
     };
+    // The frozen look stays visible: the old screen is captured from it before the commit.
     auto add = [&](int32_t picture, SlotPosition at, const Item& item, int32_t state) {
         if (!slot_cache_ || !slot_source_ || picture == -1) return;
-        AddDisplayEntry(*slot_cache_, *slot_source_, picture, Point{at.x, at.y}, item.layer, item.slot, 0, state, -1);
+        AddDisplayEntry(*slot_cache_, *slot_source_, picture, Point{at.x, at.y}, item.layer, item.slot, 1, state, -1);
         if (PicturePtr p = slot_cache_->GetCachedPicture(picture)) p->alpha_level = services.alpha;
     };
     for (const Item& item : items) {

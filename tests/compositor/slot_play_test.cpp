@@ -199,3 +199,116 @@ TEST_F(SlotPlayTest, StaticShowPreparesBothScreensAndKeepsTheOldLook) {
     EXPECT_EQ(s.shown, 0);
     EXPECT_EQ(s.frame_index, -1);
 }
+
+TEST_F(SlotPlayTest, AnimatingShowStartsWithTheRestPictureAndQueuesTheProgram) {
+    FrameProgramSpec p;
+    p.rest_picture = 5;
+    p.rows = {{ShowRecord(2, 100)}};
+    Build(p);
+    AnimationSlot& s = *draw.Slot(0);
+    s.SelectFrame(s.StaticCount());
+    s.SelectPose(0);
+    s.ExpandFrames(draw.Random());
+    draw.Transition().sprite_change_mode = 0;
+    draw.ChangeAnimatingSlotPicture(services, s);
+    EXPECT_EQ(Entries(), "1:0:5 ");
+    EXPECT_EQ(s.play.queued_change, 1);
+    EXPECT_EQ(s.shown, 1);
+    EXPECT_EQ(draw.Transition().new_screen.ColorRow(0)[0], uint8_t(100));  // the rest picture
+    EXPECT_EQ(At(8, 8), 0u);                                               // still the old look
+    // The next pass carries out the queued change and the frames start.
+    draw.TickAnimations(services, 16);
+    EXPECT_EQ(s.play.queued_change, 0);
+    EXPECT_EQ(Entries(), "1:0:2 ");
+    EXPECT_EQ(At(8, 8), Grey(2));
+}
+
+TEST_F(SlotPlayTest, HidingAPlayingSlotShowsItsEndPictureAsTheOldLook) {
+    FrameProgramSpec p;
+    p.base_picture = 4;
+    p.end_picture = 6;
+    p.rows = {{ShowRecord(2, 100, 1, 1)}};
+    Build(p);
+    StartProgram();
+    draw.TickAnimations(services, 16);
+    AnimationSlot& s = *draw.Slot(0);
+    // As the hide instruction does: the overlays go first.
+    draw.RemoveAnimationFrames(s, &dirty, 0);
+    EXPECT_EQ(Entries(), "1:0:4 ");
+    EXPECT_EQ(s.play.row_picture[0], -1);
+    draw.Transition().sprite_change_mode = -1;
+    draw.ChangeAnimatingSlotPicture(services, s);
+    const CPicture& old_screen = draw.Transition().old_screen;
+    EXPECT_EQ(old_screen.screen_rect, (Rect{8, 8, 12, 12}));
+    EXPECT_EQ(old_screen.ColorRow(0)[0], uint8_t(120));  // the end picture
+    EXPECT_EQ(draw.Transition().new_screen.ColorRow(0)[0], uint8_t(0));
+    EXPECT_EQ(Entries(), "");
+    EXPECT_EQ(s.shown, 0);
+    EXPECT_EQ(s.playing, 0);
+}
+
+TEST_F(SlotPlayTest, FinishingAllAnimationsFreezesAPlayingSlotAtItsBasePicture) {
+    FrameProgramSpec p;
+    p.base_picture = 4;
+    p.rows = {{ShowRecord(2, 100, 1, 1)}};
+    Build(p);
+    StartProgram();
+    draw.TickAnimations(services, 16);
+    AnimationSlot& s = *draw.Slot(0);
+    s.shown = 1;
+    s.SelectFrame(s.StaticCount());  // the same program again: it played before
+    ASSERT_EQ(s.previous_playing, 1);
+    draw.FinishAllAnimations(services);
+    // The overlays are gone; the base picture stands as the slot's pending look.
+    EXPECT_EQ(Entries(), "1:0:4 ");
+    EXPECT_EQ(draw.FindDisplayEntry(4, 0).state, DisplayEntry::kPendingAdd);
+    EXPECT_EQ(s.play.queued_pose, 0);
+    EXPECT_EQ(At(10, 10), Grey(4));
+}
+
+TEST_F(SlotPlayTest, AfterALoadAPlayingSlotStartsItsProgramAgain) {
+    FrameProgramSpec p;
+    p.rows = {{ShowRecord(2, 100), ShowRecord(3, 100)}};
+    Build(p);
+    StartProgram();
+    for (int pass = 0; pass < 8; ++pass) draw.TickAnimations(services, 16);
+    AnimationSlot& s = *draw.Slot(0);
+    ASSERT_EQ(s.play.row_index[0], 1);
+    draw.SaveState();
+    const std::vector<uint8_t> block(draw.StateData(), draw.StateData() + draw.StateSize());
+
+    draw.SetStateBlock(block.data(), int32_t(block.size()));
+    draw.LoadState();
+    EXPECT_EQ(s.play.row_index, (std::vector<int32_t>{1}));  // the saved values come back
+    EXPECT_EQ(s.playing, 1);
+    draw.AttachCachedPictures(cache);
+    int32_t animating = 0;
+    s.play.Clear();
+    s.previous_playing = 0;
+    draw.ReloadSlotPictures(cache, source, s, animating);
+    EXPECT_EQ(animating, 1);
+    EXPECT_EQ(s.play.row_index, (std::vector<int32_t>{0}));
+    EXPECT_EQ(s.play.row_time, (std::vector<int32_t>{0}));
+    EXPECT_TRUE(cache.GetCachedPicture(3));
+    draw.RedrawAll();
+    draw.TickAnimations(services, 16);
+    EXPECT_EQ(At(8, 8), Grey(2));
+}
+
+TEST_F(SlotPlayTest, TimelineVariantsUseThePosePlaceAndTheProgramsOwnOffsets) {
+    FrameProgramSpec p;
+    p.end_picture = 6;
+    p.rows = {{ShowRecord(2, 100, 3, 4)}};
+    Build(p);
+    AnimationSlot& s = *draw.Slot(0);
+    s.SelectFrame(s.StaticCount());
+    s.SelectPose(0);
+    s.ExpandFrames(draw.Random());
+    s.ReexpandFrames(draw.Random());
+    EXPECT_EQ(s.play.rows[0][0].x, 8);  // the pose position itself
+    EXPECT_EQ(s.play.previous_end_picture, 6);
+    const AnimationDataFrame o = s.play.AdvanceSlotRow(s, 16, draw.Random(), 0);
+    EXPECT_EQ(o.picture, 2);
+    EXPECT_EQ(o.x, 3);  // the program's own offset
+    EXPECT_EQ(o.y, 4);
+}
