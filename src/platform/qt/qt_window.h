@@ -61,6 +61,8 @@ public:
     void SetMenuShown(bool shown) override;
     void CheckMenuItem(uint32_t command, bool checked) override;
     void DestroyMenu() override;
+    // A test aid: with ORVELLA_TEST_ANSWERS set, boxes are answered from that list and
+    // printed to stderr instead of shown (see qt_window.cpp).
     int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
     void PostMessage(const MessageRecord& message) override;
     bool RemovePendingMessage(uint32_t code) override;
