@@ -172,9 +172,10 @@ void MainExecutive::ChangeSpriteWithTransition(AnimationSlot& slot, int32_t x, i
     transition.pending = 0;
     draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, slot.GetCurrentPicture(-1), Point{x, y}, slot.CurrentLayer(),
                           slot.number, 0, state, -1);
-    draw_.WholeScreenSlot().transition_number = slot.transition_number;
-    StartWholeScreenTransition(slot.transition_number, 1);
-    (void)speed;
+    draw_.SetWholeScreenTransition(slot.transition_number);
+    transition.pending = 1;
+    draw_.BeginScreenTransition(1, [this] { RedrawMessageText(); });
+    StartTransition(slot.transition_number, speed);
 }
 
 void MainExecutive::SetupSpriteMove(int32_t n, int32_t mode) {

@@ -157,3 +157,36 @@ TEST_F(SlotInstructionTest, FrameListAnimationShowsOnItsLayerAndReleases) {
     ex.UpdateAnimationObjects();
     EXPECT_EQ(ex.frame_animations, 0);
 }
+
+TEST_F(SlotInstructionTest, TransitionsFromNineOnGoThroughTheWholeScreen) {
+    Start("slot 0 1 2 1 12 2\nLet $g1 1\n");
+    Pass();
+    ScreenTransition& t = ex.Draw().Transition();
+    EXPECT_EQ(t.target_slot, ex.Draw().WholeScreenSlotIndex());
+    EXPECT_EQ(ex.Draw().TransitionTargetNumber(), std::optional<int32_t>(12));
+    EXPECT_EQ(ex.Draw().WholeScreenSlot().transition_number, 12);
+    // The change was committed between the two captures: the new screen holds the slot.
+    const DisplayEntry e = ex.Draw().FindDisplayEntry(2, 0);
+    ASSERT_TRUE(e.picture);
+    EXPECT_EQ(e.state, DisplayEntry::kCommitted);
+    EXPECT_EQ(e.x, 40);
+    EXPECT_EQ(ex.Draw().PendingFlag(), 0);
+    EXPECT_EQ(Slot0().shown, 1);
+}
+
+TEST_F(SlotInstructionTest, SkipToModesPlaceAPlaceholderAndStartNoTransition) {
+    ex.skip_to_next_choice = 1;
+    Start("slot 0 1 1 0 5 1\nLet $g1 1\n");
+    Pass();
+    EXPECT_EQ(ex.Draw().Transition().pending, 0);
+    ASSERT_EQ(ex.Draw().Entries().size(), 1u);
+    const DisplayEntry& e = ex.Draw().Entries().begin()->second;
+    EXPECT_FALSE(e.picture);
+    EXPECT_EQ(e.number, 1);
+    EXPECT_EQ(e.state, DisplayEntry::kPendingAdd);
+    EXPECT_EQ(Slot0().shown, 1);
+    // The commit that follows settles it; the missing picture is loaded by the reload.
+    ex.Draw().ReloadDisplayListPictures(ex.Archive().Pictures(), ex.Archive());
+    ex.Draw().CommitDisplayList(1);
+    EXPECT_EQ(At(9, 9), 0x3C3C3Cu);
+}
