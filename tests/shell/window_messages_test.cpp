@@ -640,3 +640,32 @@ TEST(ChoiceDrawing, TheHoveredChoiceTakesItsColourFromTheColourMode) {
         EXPECT_EQ(ex.text_win.choice_colour_mode, -1);
     }
 }
+
+TEST(Advance, AShownMessageIsReadByClicksAndItsChoicesPickedAfterIt) {
+    Harness h;
+    h.Start("ShowMessageWindow 9999\n"
+            "> こんにちは\n"
+            "WaitClick\n"
+            "BeginVariableChoices\n"
+            "ChoiceValue 1\ntext \"はい\\n\"\n"
+            "ChoiceValue 2\ntext \"いいえ\\n\"\n"
+            "ShowChoicesToVariable $g5 -1\n"
+            "Let $g6 1\nloop:\nGotoLine @loop\n");
+    MainExecutive& ex = h.Ex();
+    // The text is typed, then the script waits for a click.
+    for (int i = 0; i < 300 && !ex.MessageClickWait(); ++i) h.Passes(1);
+    ASSERT_TRUE(ex.MessageClickWait());
+    EXPECT_EQ(ex.text_win.shown, 1);
+    h.Passes(5);
+    EXPECT_EQ(ex.choice_shown, 0);
+    h.Click({10, 10});
+    h.RunToSelection();
+    ASSERT_EQ(ex.text_win.choice_rects.Rects().size(), 2u);
+    // Enter does not pick a choice: it has no position.
+    h.Send({Msg::KeyDown, VKey::Return, 0});
+    EXPECT_EQ(ex.run_mode, 1);
+    h.Click(Centre(ex.text_win.choice_rects.Rects()[0]));
+    EXPECT_EQ(ex.GetVariable(5), 1);
+    h.Passes(3);
+    EXPECT_EQ(ex.GetVariable(6), 1);
+}
