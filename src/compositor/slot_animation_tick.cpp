@@ -23,7 +23,6 @@ PicturePtr CDraw::LoadSlotPicture(int32_t number, SlotPosition at) {
 }
 
 int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed) {
-    const uint8_t alpha = services.alpha;
     bool overlap = false;
     int32_t result = 0;
     // Every slot steps at most once a pass, even when its entry moves to a later layer.
@@ -66,7 +65,7 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                                                                                : program->rest_picture;
                 if (PicturePtr p = LoadSlotPicture(q, at)) {
                     s->CountPictureUse(q);
-                    p->alpha_level = alpha;
+                    services.SetAlpha(*p);
                     AddDisplayEntry(*slot_cache_, *slot_source_, q, Point{at.x, at.y}, to_layer, slot_index,
                                     1, DisplayEntry::kCommitted, -1);
                     RedrawArea(*p);
@@ -95,7 +94,7 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                 if (!stopped_in_place) {
                     if (on_screen != -1) {
                         if (PicturePtr p = LoadSlotPicture(on_screen, base)) {
-                            p->alpha_level = alpha;
+                            services.SetAlpha(*p);
                             p->screen_rect = PlacementRect(base.x, base.y, p->width, p->height);
                             queue(*p);
                             RemoveEntryAndRepaint(*p);
@@ -103,7 +102,7 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                     }
                     if (!services.transition_pending && pending_flag_ == 0 && IsShownPicture(o.picture)) {
                         if (PicturePtr p = LoadSlotPicture(o.picture, SlotPosition{o.x, o.y})) {
-                            p->alpha_level = alpha;
+                            services.SetAlpha(*p);
                             p->screen_rect = PlacementRect(o.x, o.y, p->width, p->height);
                             AddDisplayEntry(*slot_cache_, *slot_source_, o.picture, Point{o.x, o.y}, layer,
                                             has_base ? DisplayEntry::kFrameExtra : slot_index, 1,
@@ -193,7 +192,7 @@ void CDraw::FinishAllAnimations(const SlotDrawServices& services) {
     auto add = [&](int32_t picture, SlotPosition at, const Item& item, int32_t state) {
         if (!slot_cache_ || !slot_source_ || picture == -1) return;
         AddDisplayEntry(*slot_cache_, *slot_source_, picture, Point{at.x, at.y}, item.layer, item.slot, 1, state, -1);
-        if (PicturePtr p = slot_cache_->GetCachedPicture(picture)) p->alpha_level = services.alpha;
+        if (PicturePtr p = slot_cache_->GetCachedPicture(picture)) services.SetAlpha(*p);
     };
     for (const Item& item : items) {
         DisplayEntry* e = find(item);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "archive/picture.h"
 #include "platform/geometry.h"
 
 class DirtyRectQueue;
@@ -14,10 +15,15 @@ struct SlotDrawServices {
     DirtyRectQueue* dirty = nullptr;
     std::function<void()> redraw_message;  // the message window redraws itself
     Rect text_area;                        // the message window's first text-area rectangle
-    uint8_t alpha = 255;                   // the message window's transparency setting
+    // The message window's transparency setting (0 to 255); -1: not known, pictures keep
+    // their level.
+    int32_t alpha = -1;
     bool transition_pending = false;       // a screen transition waits to step
 
     void RedrawMessage() const {
         if (redraw_message) redraw_message();
+    }
+    void SetAlpha(CPicture& picture) const {
+        if (alpha >= 0) picture.alpha_level = uint8_t(alpha);
     }
 };
