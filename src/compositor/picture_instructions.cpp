@@ -70,15 +70,14 @@ void MainExecutive::OpShowPicture() {
                           DisplayEntry::kCommitted, -1);
 }
 
-// 15: picture. When it is shown: its entry goes and the whole screen is composed again.
+// 15: picture. When it is shown: its entry goes and the whole screen is composed again
+// with the message window, as opcode 14 does it.
 void MainExecutive::OpErasePicture() {
     const int32_t picture = FetchIntArg();
     if (draw_.IsPictureNotShown(picture)) return;
     draw_.ClearScreenToBackground();
     draw_.RemoveDisplayEntry(picture, DisplayEntry::kNoSlot);
-    draw_.CommitDisplayList(0);
-    RefreshMessageWindow();
-    QueueDirtyArea(0, 0, draw_.ScreenWidth(), draw_.ScreenHeight());
+    OpRedrawAll();
 }
 
 // 16: colour code. Empties the display list and fills the screen; the background colour
