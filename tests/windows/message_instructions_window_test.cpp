@@ -1,0 +1,92 @@
+// The message-window instructions: text areas, clearing, the stop box and waits without
+// text.
+#include "windows/message_instructions_fixture.h"
+
+namespace {
+
+// Area 2 is the upper part of the screen.
+const std::vector<std::pair<const char*, int32_t>> kAreas = {{"NL", 60}, {"NT", 40}, {"NR", 580}, {"NB", 200},
+                                                            {"NM", 3}};
+
+}  // namespace
+
+TEST(MessageInstructions, TextAreasSwitchAndTheRememberedOneComesBack) {
+    MessageGame g(
+        "ShowMessageWindow\n"
+        "RestoreTextArea\n"  // nothing remembered: nothing happens
+        "Let $g1 1\n"
+        "> あ\n"
+        "TextArea2\n"
+        "Let $g1 2\n"
+        "> い\n"
+        "RestoreTextArea\n"
+        "Let $g1 3\n"
+        "end:\n"
+        "GotoLine @end\n",
+        0, kAreas);
+    CTextWin& w = g.Win();
+    struct Step {
+        int32_t variable, area, flag, pen_y;
+        std::string message;
+    } steps[] = {{1, 0, 0, 320, ""}, {2, 1, 1, 40, ""}, {3, 0, 0, 320, ""}};
+    for (const Step& s : steps) {
+        for (int i = 0; i < 20 && g.G(1) != s.variable; ++i) g.Pass();
+        ASSERT_EQ(g.G(1), s.variable);
+        EXPECT_EQ(w.page.area_index, s.area) << s.variable;
+        EXPECT_EQ(g.Ex().text_area_flag, s.flag) << s.variable;
+        EXPECT_EQ(w.page.remembered_area, s.variable == 2 ? 0 : -1) << s.variable;
+        if (s.variable == 2) EXPECT_EQ(w.page.pen_y, s.pen_y) << "area 2 starts at its top";
+        EXPECT_EQ(w.page.message, s.message) << "switching areas finishes the message";
+    }
+    EXPECT_EQ(w.backlog.messages, (std::vector<std::string>{Text("あ"), Text("い")}));
+}
+
+TEST(MessageInstructions, ClearMessageEmptiesThePageAndAWaitNeedsText) {
+    MessageGame g(
+        "ShowMessageWindow\n"
+        "PageBreak\n"  // no line shown: no wait
+        "> あいう\n"
+        "ClearMessage\n"
+        "Let $g1 1\n"
+        "end:\n"
+        "GotoLine @end\n");
+    for (int i = 0; i < 20 && g.G(1) == 0; ++i) {
+        g.Pass();
+        EXPECT_EQ(g.Win().page.wait_for_click, 0);
+    }
+    ASSERT_EQ(g.G(1), 1);
+    EXPECT_TRUE(g.Win().page.message.empty());
+    EXPECT_TRUE(g.Win().page_lines.empty());
+    EXPECT_EQ(g.Win().page.finish_on_click, 0);
+    EXPECT_EQ(g.Win().page.pen_y, 320);
+    EXPECT_TRUE(g.Win().backlog.messages.empty()) << "a cleared message is not a finished page";
+}
+
+TEST(MessageInstructions, SysStopLeavesSkipModeAndShowsItsBox) {
+    MessageGame g("SysStop\nLet $g1 1\n");
+    g.Ex().skip_mode = 1;
+    g.Ex().skip_unread_option = 1;  // the lines run are unread
+    g.Win().skip = 1;
+    for (int i = 0; i < 5 && g.G(1) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(g.window.MessageBoxes()[0].text, Sjis("sys_stop 止まります"));
+    EXPECT_EQ(g.window.MessageBoxes()[0].caption, Sjis("文章テスト"));
+    EXPECT_EQ(g.window.MessageBoxes()[0].flags & MessageBoxFlags::IconMask, uint32_t(MessageBoxFlags::IconInformation));
+    EXPECT_EQ(g.Ex().skip_mode, 0);
+    EXPECT_EQ(g.G(1), 1) << "the script goes on after the box";
+}
+
+TEST(MessageInstructions, TheSavedPageStateComesBackAfterAMenu) {
+    MessageGame g("ShowMessageWindow\n> あい\nLet $g1 1\n");
+    for (int i = 0; i < 10 && g.G(1) == 0; ++i) g.Pass();
+    CTextWin& w = g.Win();
+    const int32_t pen_y = w.page.pen_y;
+    g.Ex().OpSaveMessageState();
+    EXPECT_EQ(w.kept_message, Text("あい"));
+    // The menu clears the page and types its own text.
+    g.Ex().OpClearMessage();
+    w.page.message = Text("メニュー");
+    g.Ex().OpRestoreMessageState();
+    EXPECT_EQ(w.page.message, Text("あい"));
+    EXPECT_EQ(w.page.pen_y, pen_y);
+}
