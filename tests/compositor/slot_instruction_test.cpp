@@ -190,3 +190,30 @@ TEST_F(SlotInstructionTest, SkipToModesPlaceAPlaceholderAndStartNoTransition) {
     ex.Draw().CommitDisplayList(1);
     EXPECT_EQ(At(9, 9), 0x3C3C3Cu);
 }
+
+TEST_F(SlotInstructionTest, FrameChangeAndHideThroughTheSlotsOwnTransition) {
+    Start("slot 0 1 1 0 9999 1\nLet $g1 1\nslot 0 1 2 0 5 1\nLet $g1 2\nslot 0 0 5 1\nLet $g1 3\n");
+    RunTo(1);
+    ex.Draw().CommitDisplayList(1);
+    ex.Draw().ClearPendingFlag();  // as the transition that commits does
+    RunTo(2);
+    ScreenTransition& t = ex.Draw().Transition();
+    // Frame 1 (4 x 4) to frame 2 (6 x 6): R is the union of both rectangles; the screen
+    // keeps the old look until the transition steps.
+    EXPECT_EQ(t.new_screen.screen_rect, (Rect{8, 8, 14, 14}));
+    EXPECT_EQ(t.sprite_change_mode, 1);
+    EXPECT_EQ(ex.Draw().FindDisplayEntry(2, 0).state, DisplayEntry::kCommitted);
+    EXPECT_FALSE(ex.Draw().FindDisplayEntry(1, 0).picture);
+    EXPECT_EQ(Slot0().frame_changed, 0);
+    while (ex.TransitionRunning()) Pass(16);
+    EXPECT_EQ(At(13, 13), 0x5A5A5Au);
+    RunTo(3);
+    // The hide: the preset mode becomes -1; the entry goes, the slot is hidden.
+    EXPECT_EQ(t.sprite_change_mode, -1);
+    EXPECT_EQ(t.old_screen.screen_rect, (Rect{8, 8, 14, 14}));
+    EXPECT_TRUE(ex.Draw().Entries().empty());
+    EXPECT_EQ(Slot0().shown, 0);
+    EXPECT_EQ(Slot0().frame_index, -1);
+    while (ex.TransitionRunning()) Pass(16);
+    EXPECT_EQ(At(13, 13), 0u);
+}
