@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +32,8 @@ struct MessageGame {
     // `more` adds or replaces system keys; `extra` adds scripts 1, 2, ...
     explicit MessageGame(const std::string& script, int32_t ms = 0,
                          const std::vector<std::pair<const char*, int32_t>>& more = {},
-                         const std::vector<std::string>& extra = {}) {
+                         const std::vector<std::string>& extra = {},
+                         const std::function<void(GameBuilder&)>& add_entries = {}) {
         GameBuilder b("文章テスト", 640, 480);
         const std::pair<const char*, int32_t> keys[] = {{"T", -1}, {"C", -1}, {"N", 1},   {"X", 1},
                                                         {"Y", 6},  {"AL", 40}, {"AT", 320}, {"AR", 600},
@@ -40,6 +42,7 @@ struct MessageGame {
         for (const auto& [key, value] : more) b.SetKey(key, value);
         b.AddScript(0, ScriptAssembler().Assemble(script));
         for (size_t i = 0; i < extra.size(); ++i) b.AddScript(int32_t(i + 1), ScriptAssembler().Assemble(extra[i]));
+        if (add_entries) add_entries(b);
         b.Write(dir.Path());
         platform.clock = &clock;
         platform.wall_clock = &wall;
