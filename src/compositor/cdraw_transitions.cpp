@@ -6,11 +6,14 @@
 
 void CDraw::BeginScreenTransition(int32_t finish, const std::function<void()>& redraw_message) {
     ScreenChangeSteps steps;
-    // Animated slots are frozen at their pictures before the old screen is captured.
+    // Animated slots are frozen at their pictures before the old screen is captured. That
+    // redraws the whole frame from the display list, so the message window's text is drawn
+    // again over it, or the old screen would be captured without the text.
     steps.finish_animations = [this, &redraw_message] {
         SlotDrawServices services;
         services.redraw_message = redraw_message;
         FinishAllAnimations(services);
+        if (redraw_message) redraw_message();
     };
     steps.commit = [this, finish] { CommitDisplayList(finish); };
     steps.redraw_message = redraw_message;
