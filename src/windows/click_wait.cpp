@@ -4,7 +4,10 @@
 
 #include "executive/main_executive.h"
 
-void MainExecutive::LoadClickWaitIcon() { draw_.Animations().LoadAnimation(lzw_, text_win.click_wait_icon, 0, 0); }
+void MainExecutive::LoadClickWaitIcon() {
+    // A resident icon keeps its place (loading it again would move it to the origin).
+    if (!ClickWaitIcon()) draw_.Animations().LoadAnimation(lzw_, text_win.click_wait_icon, 0, 0);
+}
 
 CAnimation* MainExecutive::ClickWaitIcon() { return draw_.Animations().Find(text_win.click_wait_icon); }
 

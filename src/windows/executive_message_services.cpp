@@ -139,7 +139,9 @@ void MainExecutive::RedrawMessageWindow() {
 
 void MainExecutive::RefreshMessageWindow(bool font_change) {
     if (font_change && text_win.font_change_pending == 1) text_win.CreateFonts(text_win.pending_text_size);
-    if (text_win.smooth == 1) ShowMessageWindow(false);
+    // The frame goes under the smoothed text again only while the window is shown: a
+    // hidden window's buttons stay off the screen.
+    if (text_win.smooth == 1 && text_win.shown == 1) ShowMessageWindow(false);
     text_win.RedrawMessage(draw_.FrameBuffer());
 }
 
