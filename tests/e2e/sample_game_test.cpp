@@ -72,3 +72,31 @@ TEST(SampleGame, StartsAndShowsItsScenes) {
     for (const MessageBoxRecord& box : p.window.MessageBoxes())
         ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
 }
+
+TEST(SampleGame, ClickingAndChoosingPlaysItFromStartToEndAndAgain) {
+    Player p;
+    ASSERT_TRUE(p.app->StartUp());
+    MainExecutive& ex = p.app->Executive();
+    bool typed = false, chose = false;
+    int pass = 0;
+    // A player who clicks now and then and answers every choice with its first or second
+    // answer by the digit keys, until the game has come round to its start twice.
+    for (; pass < 60000 && ex.GetVariable(1) < 3; ++pass) {
+        p.clock.Advance(16);
+        if (pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+        if (ex.run_mode == 1) {
+            chose = true;
+            uint32_t key = VKey::Digit0 + 1 + uint32_t(ex.GetVariable(1) % 2);
+            p.window.Inject({Msg::KeyDown, key, 0});
+        }
+        if (!ex.text_win.page.message.empty()) typed = true;
+        ASSERT_TRUE(p.app->RunPass());
+        ASSERT_EQ(ex.running, 1) << "the executive stopped at pass " << pass << ": "
+                                 << Cp932ToUtf8(p.window.MessageBoxes().back().text);
+    }
+    EXPECT_GE(ex.GetVariable(1), 3) << "the game did not come round to its start";
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(chose);
+    for (const MessageBoxRecord& box : p.window.MessageBoxes())
+        ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
+}

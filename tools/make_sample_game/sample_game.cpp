@@ -7,7 +7,17 @@
 namespace {
 
 // Pictures (category b, numbered in the order they are added).
-enum Picture { kMeadow, kDusk, kFigureBlue, kFigureRed, kEmblem };
+enum Picture {
+    kMeadow,      // PNG
+    kDusk,        // PNG
+    kFigureBlue,  // own format, keyed
+    kFigureRed,   // own format, keyed
+    kEmblem,      // system image (BMP)
+    kMessageFrame,
+    kPopupFrame,
+    kIconA,
+    kIconB,
+};
 
 // Animation slots (category f, one per definition):
 //   0 the background (frame 1 meadow, frame 2 dusk), one pose at (0, 0) on layer 0;
@@ -16,39 +26,81 @@ enum Picture { kMeadow, kDusk, kFigureBlue, kFigureRed, kEmblem };
 //   3 the emblem, centred on layer 5.
 // Slot instruction forms: "slot N 1 frame pose transition speed" shows or changes,
 // "slot N 0 transition speed" hides, "slot N 2 frame from to ms" moves,
-// "slot N 4 kind amplitude period" shakes.
+// "slot N 4 kind amplitude period" shakes (kind 115 stops it).
+// Transitions: 2 cross-fade, 9 band wipe, 13 mosaic, 3 column cells.
 const char* kScript0 = R"(
 # Title: the emblem fades in on black, then gives way to the meadow.
 FillScreen 1
 slot 3 1 1 0 2 1
-Wait 1500
+Wait 1200
 slot 3 0 2 1
 slot 0 1 1 0 2 1
-slot 1 1 1 0 2 1
+slot 1 1 1 0 3 1
+ShowMessageWindow
+Add $g1 $g1 1
+SetValueRegister 0 $g1
 > オルヴェラのサンプルゲームへようこそ。
-> This is the sample game. Click or press Enter to read on.
-Wait 1500
-# The figure walks to the centre.
+text "これは\xFF\xFF\x03\x82\xB3\x82\xF1\x82\xD5\x02見本のゲームです。n0 回目の訪問です。\n"
+PageBreak
+> This is the sample game: click, or press Enter or Space, to read on.
+> The right button opens nothing here; the wheel and Page Up show the backlog.
+PageBreak
+> 青い人が真ん中へ歩いていきます。
 slot 1 2 1 0 1 1200
-Wait 1500
-# Dusk falls with a band wipe; a second figure appears through a mosaic.
+PageBreak
+> どちらへ行きますか？
+BeginJumpChoices
+ChoiceValue @stay
+text "草原に残る\n"
+ChoiceValue @dusk
+text "夕暮れを待つ\n"
+ShowChoices -1
+stay:
+> 草原に残ることにしました。風が気持ちいい。
+PageBreak
+CallScript 1
+GotoLine @again
+dusk:
 slot 0 1 2 0 9 1
 slot 2 1 1 0 13 1
-> 夕暮れになりました。
-Wait 1500
+> 夕暮れになりました。赤い人がやって来ました。
+PageBreak
 slot 2 4 0 6 80
-Wait 1000
+> 地面が揺れています！
+PageBreak
 slot 2 4 115
-CallScript 1
+> 赤い人に声をかけますか？
+BeginPopupJumpChoices 9999 9999 2
+PopupChoiceValue2 @talk
+text "声をかける\n"
+PopupChoiceValue2 @quiet
+text "黙っている\n"
+ShowPopupChoices -1
+talk:
+> 「こんばんは。いい夕暮れですね。」
+PageBreak
+GotoLine @again
+quiet:
+> 二人は黙って夕日を眺めました。
+PageBreak
+again:
+ifx "V1 >= 2"
+> 二回目の訪問、ありがとうございました。
+PageBreak
+end
+> 最初に戻ります。
+PageBreak
+HideMessageWindow
+slot 1 0 2 1
+slot 2 0 2 1
 Jump 0
 )";
 
 const char* kScript1 = R"(
-# A small scene called from script 0: the figures leave, back to the meadow.
-slot 1 0 2 1
-slot 2 0 2 1
-slot 0 1 1 0 2 1
-Wait 1200
+# Called from script 0: the figure leaves and comes back through a mosaic.
+slot 1 0 13 1
+Wait 800
+slot 1 1 1 1 13 1
 Return
 )";
 
@@ -68,6 +120,13 @@ GameBuilder BuildSampleGame() {
     game.AddEntry('b', FigureEntryOwnFormat(80, 110, 220));
     game.AddEntry('b', FigureEntryOwnFormat(220, 90, 90));
     game.AddEntry('b', EmblemEntryBmp());
+    game.AddEntry('b', PngEntry(DrawMessageFrame(1280, 180)));
+    game.AddEntry('b', PngEntry(DrawPopupFrame(16)));
+    game.AddEntry('b', PngEntry(DrawClickIcon(0)));
+    game.AddEntry('b', PngEntry(DrawClickIcon(1)));
+
+    // The click-wait icon: a frame-list animation of two pictures.
+    game.AddEntry('c', BuildFrameListAnimation({{kIconA, 300}, {kIconB, 300}}));
 
     game.AddEntry('f', BuildSlotDefinition(OnePose({kMeadow, kDusk}, 0, 0, 0)));
     SlotDefinitionSpec blue = OnePose({kFigureBlue}, 120, 160, 3);
@@ -75,6 +134,15 @@ GameBuilder BuildSampleGame() {
     game.AddEntry('f', BuildSlotDefinition(blue));
     game.AddEntry('f', BuildSlotDefinition(OnePose({kFigureRed}, 820, 160, 3)));
     game.AddEntry('f', BuildSlotDefinition(OnePose({kEmblem}, 540, 260, 5)));
+
+    game.SetKey("T", kMessageFrame);
+    game.SetKey("P", kPopupFrame);
+    game.SetKey("C", 0);
+    game.SetKey("F", 26);
+    game.SetKey("AT", 568);
+    game.SetKey("AL", 60);
+    game.SetKey("AR", 1220);
+    game.SetKey("AB", 700);
 
     ScriptAssembler as;
     game.AddScript(0, as.Assemble(kScript0));

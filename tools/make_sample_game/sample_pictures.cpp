@@ -1,6 +1,7 @@
 #include "sample_pictures.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 
 namespace {
@@ -96,3 +97,49 @@ std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b) {
 }
 
 std::string EmblemEntryBmp() { return BuildSystemPictureEntry(EncodeBmp24(DrawEmblem())); }
+
+RgbaImage DrawMessageFrame(int32_t width, int32_t height) {
+    RgbaImage img(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool edge = y < 3 || y >= height - 3 || x < 3 || x >= width - 3;
+            if (edge) {
+                img.Set(x, y, 200, 210, 255, 230);
+            } else {
+                img.Set(x, y, 10, 16, 48, uint8_t(150 + 40 * y / height));
+            }
+        }
+    }
+    return img;
+}
+
+RgbaImage DrawPopupFrame(int32_t tile) {
+    RgbaImage img(tile * 3, tile * 3);
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            bool border = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;
+            img.Set(x, y, border ? 240 : 30, border ? 230 : 30, border ? 180 : 70, border ? 255 : 210);
+        }
+    }
+    return img;
+}
+
+RgbaImage DrawClickIcon(int phase) {
+    RgbaImage img(24, 24);
+    const int r = phase ? 7 : 10;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            bool in = std::abs(x - 12) + std::abs(y - 12) <= r;
+            if (in) {
+                img.Set(x, y, 255, 240, 120);
+            } else {
+                img.Set(x, y, 0, 0, 0, 0);
+            }
+        }
+    }
+    return img;
+}
+
+std::string PngEntry(const RgbaImage& image) {
+    return BuildPngPictureEntry(EncodePng(image, {PngColor::Rgba, 8, false}));
+}

@@ -12,7 +12,15 @@ RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b);
 // A round emblem, for the system-image form.
 RgbaImage DrawEmblem();
 
+// The message window's frame: a translucent dark band with a light edge.
+RgbaImage DrawMessageFrame(int32_t width, int32_t height);
+// The pop-up choice box's frame: nine tiles of `tile` pixels (corners, edges, middle).
+RgbaImage DrawPopupFrame(int32_t tile);
+// One frame of the click-wait icon: a small diamond, `phase` 0 or 1.
+RgbaImage DrawClickIcon(int phase);
+
 // The same pictures as archive entries in the three stored forms.
+std::string PngEntry(const RgbaImage& image);
 std::string BackgroundEntryPng(unsigned hue);
 std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b);
 std::string EmblemEntryBmp();
