@@ -36,7 +36,8 @@ void MainExecutive::StartTransition(int32_t number, int32_t speed) {
     start.stamp_group_count = int32_t(std::min<size_t>(draw_.zoom_stamp.stamp_groups.size(), INT32_MAX / 2));
     start.redraw_message_window = [this] { RedrawMessageWindow(); };
     start.queue_dirty = [this](const Rect& r) { QueueDirtyRect(r); };
-    // No rule images yet: their transitions complete at once.
+    // No rule-image loader yet: the rule-image transitions complete at once.
+    // Without a clock there is no timing gate: the change is shown at once.
     if (!platform_.clock) {
         draw_.TransitionFinishCopy();
         QueueDirtyRect(draw_.Transition().new_screen.screen_rect);
