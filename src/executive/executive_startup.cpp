@@ -35,6 +35,10 @@ void MainExecutive::Initialize() {
         second_text_area = s.GM;
 
         draw_.BuildAnimationSlots(lzw_);
+        // The layers that the hidden-layer switch hides.
+        std::vector<int32_t> hidden_layers;
+        lzw_.LoadHiddenLayerList(hidden_layers);
+        draw_.SetHiddenLayers(std::move(hidden_layers));
 
         platform_.window->SetTimer(kMainTimerId, kMainTimerPeriodMs);
 

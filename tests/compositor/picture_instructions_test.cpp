@@ -60,6 +60,8 @@ protected:
         SlotDefinitionSpec slot;
         slot.pictures = {0, 1};
         for (int32_t i = 0; i < slots; ++i) game.AddEntry('f', BuildSlotDefinition(slot));
+        // Layer 2 is the one the hidden-layer switch hides.
+        game.AddEntry('l', std::string("\x02\x00\x00\x00", 4));
         game.Write(dir.Path());
         ex.program_folder = dir.Path();
         ex.Initialize();
@@ -299,6 +301,17 @@ TEST_F(PictureInstructions, ReturnToTitleEmptiesTheListAndClearsTheCaptures) {
     const CPicture& new_screen = ex().Draw().Transition().new_screen;
     for (const CPicture* p : {&old_screen, &new_screen})
         for (int32_t i = 0; i < p->color.Size(); ++i) ASSERT_EQ(p->color.Data()[i], 0) << i;
+}
+
+TEST_F(PictureInstructions, HiddenLayersVanishAtTheNextCommit) {
+    Start(std::string(kShowTwo) + "HiddenLayersOn 9999\nClearGreyscaleLayer 9999\nCommitWithTransition 0\n");
+    Lines(6);
+    EXPECT_EQ(ex().Draw().HiddenLayerSwitch(), 1);
+    EXPECT_EQ(At(12, 18), kGreen) << "nothing changes before the commit";
+    Lines(2);
+    EXPECT_TRUE(AreaIs({8, 16, 16, 22}, kRed));
+    EXPECT_TRUE(OutsideIs({8, 16, 16, 22}, kWhite)) << "layer 2 is hidden";
+    EXPECT_EQ(ex().Draw().Entries().size(), 2u) << "its entry stays";
 }
 
 TEST_F(PictureInstructions, HoldPictureSetsTheBackgroundOrHoldsAFillPicture) {
