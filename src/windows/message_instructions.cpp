@@ -56,9 +56,11 @@ void MainExecutive::OpWindowOn() {
     text_win.auto_flag = text_win.kept_auto_flag;
     ShowMessageWindow(true);
     text_win.auto_flag = live_auto;
+    // A change left pending while the window was off is shown now, through transition 0
+    // (at once), with the message window drawn over it.
     if (DisplayChangePending()) {
         StopClickWaitIcon();
-        draw_.BeginScreenTransition(1, [this] { RedrawMessageText(); });
+        StartWholeScreenTransition(0, 1);
     }
 }
 
