@@ -90,3 +90,29 @@ TEST(MessageInstructions, TheSavedPageStateComesBackAfterAMenu) {
     EXPECT_EQ(w.page.message, Text("あい"));
     EXPECT_EQ(w.page.pen_y, pen_y);
 }
+
+TEST(MessageInstructions, AButtonFrameReadsTheTransitionOnlyWhereTheWindowChanges) {
+    // "T:" 9999: the window's frame is its button sets, shown and hidden with a transition.
+    struct Case {
+        const char* script;
+        bool error;
+    } cases[] = {
+        {"ShowMessageWindow 9999\nHideMessageWindow 9999\nHideMessageWindow\nLet $g1 1\n", false},
+        {"ShowMessageWindow $g5\nHideMessageWindow $g5\nLet $g1 1\n", false},  // a variable gives its value
+        {"ShowMessageWindow 9999\nHideMessageWindow\nLet $g1 1\n", true},
+        {"ShowMessageWindow\nLet $g1 1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        MessageGame g(c.script, 0, {{"T", 9999}});
+        ASSERT_EQ(g.Win().frame_kind, CTextWin::kFrameNone);  // chosen at the first show
+        for (int i = 0; i < 10 && g.G(1) == 0 && g.Ex().running; ++i) g.Pass();
+        EXPECT_EQ(g.Win().frame_kind, CTextWin::kFrameButtons);
+        EXPECT_EQ(g.Ex().running, c.error ? 0 : 1);
+        EXPECT_EQ(g.G(1), c.error ? 0 : 1);
+        EXPECT_EQ(g.window.MessageBoxes().size(), c.error ? 1u : 0u);
+        if (!c.error) {
+            EXPECT_EQ(g.Win().shown, 0);
+        }
+    }
+}
