@@ -85,6 +85,9 @@ void CDraw::LoadState() {
     int32_t background = int32_t(background_);
     ReadInt(background);
     background_ = uint32_t(background);
+    // The screen captures of the game saved from are gone.
+    for (CPicture* p : {&transition_.new_screen, &transition_.old_screen})
+        if (p->color.Size() > 0) std::fill(p->color.Data(), p->color.Data() + p->color.Size(), uint8_t(0));
 }
 
 void CDraw::SaveSlotBlocks() {

@@ -303,6 +303,20 @@ TEST_F(PictureInstructions, ReturnToTitleEmptiesTheListAndClearsTheCaptures) {
         for (int32_t i = 0; i < p->color.Size(); ++i) ASSERT_EQ(p->color.Data()[i], 0) << i;
 }
 
+TEST_F(PictureInstructions, LoadingTheCompositorsBlockClearsTheScreenCaptures) {
+    Start(std::string(kShowTwo) + "ClearAllWithTransition 3\n");
+    Lines(6);
+    for (int i = 0; i < 8; ++i) Pass(50);
+    const CPicture& old_screen = ex().Draw().Transition().old_screen;
+    ASSERT_EQ(old_screen.color.Size(), W * H * 3);
+    ASSERT_NE(old_screen.color.Data()[0], 0);
+    ex().Draw().SaveState();
+    const std::string block(reinterpret_cast<const char*>(ex().Draw().StateData()), size_t(ex().Draw().StateSize()));
+    ex().Draw().SetStateBlock(block.data(), int32_t(block.size()));
+    ex().Draw().LoadState();
+    for (int32_t i = 0; i < old_screen.color.Size(); ++i) ASSERT_EQ(old_screen.color.Data()[i], 0) << i;
+}
+
 TEST_F(PictureInstructions, HiddenLayersVanishAtTheNextCommit) {
     Start(std::string(kShowTwo) + "HiddenLayersOn 9999\nClearGreyscaleLayer 9999\nCommitWithTransition 0\n");
     Lines(6);
