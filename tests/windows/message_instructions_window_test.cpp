@@ -35,7 +35,9 @@ TEST(MessageInstructions, TextAreasSwitchAndTheRememberedOneComesBack) {
         EXPECT_EQ(w.page.area_index, s.area) << s.variable;
         EXPECT_EQ(g.Ex().text_area_flag, s.flag) << s.variable;
         EXPECT_EQ(w.page.remembered_area, s.variable == 2 ? 0 : -1) << s.variable;
-        if (s.variable == 2) EXPECT_EQ(w.page.pen_y, s.pen_y) << "area 2 starts at its top";
+        if (s.variable == 2) {
+            EXPECT_EQ(w.page.pen_y, s.pen_y) << "area 2 starts at its top";
+        }
         EXPECT_EQ(w.page.message, s.message) << "switching areas finishes the message";
     }
     EXPECT_EQ(w.backlog.messages, (std::vector<std::string>{Text("あ"), Text("い")}));
