@@ -115,3 +115,26 @@ TEST(Backlog, AnEmptyBacklogShowsNothingAndAVoicedEntryIsShownWhenItsVoiceIsRepl
     g.Ex().OpReplayBacklogVoice();
     EXPECT_TRUE(w.page.message.empty());
 }
+
+TEST(Backlog, ASavedWindowComesBackWaitingOnItsPageAndTheClickFinishesIt) {
+    const char* const script =
+        "ShowMessageWindow\n> あ\nPageBreak\n> い\nPageBreak\nLet $g1 1\nend:\nGotoLine @end\n";
+    MessageGame a(script);
+    ASSERT_TRUE(a.UntilWait());
+    a.Click();
+    ASSERT_TRUE(a.UntilWait());
+    a.Win().SaveState();
+
+    MessageGame b(script);
+    b.Passes(1);  // the window is shown
+    b.Win().SetStateBlock(a.Win().StateData(), a.Win().StateSize());
+    b.Win().LoadState();
+    EXPECT_EQ(b.Win().backlog.messages, (std::vector<std::string>{Text("あ")}));
+    EXPECT_EQ(b.Win().page.message, Text("い"));
+    EXPECT_EQ(b.Win().page.wait_for_click, 1);
+    b.Passes(5);
+    EXPECT_EQ(b.Win().page.message, Text("い")) << "the restored page waits";
+    b.Click();
+    EXPECT_EQ(b.Win().backlog.messages, (std::vector<std::string>{Text("あ"), Text("い")}));
+    EXPECT_TRUE(b.Win().page.message.empty());
+}
