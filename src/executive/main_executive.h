@@ -659,6 +659,9 @@ public:
     // Frame kind 2 reads a transition operand when `take_transition` is set.
     void ShowMessageWindow(bool take_transition);
     void HideMessageWindow();
+    // The screen under the message window drawn again from the display list, with the
+    // window's frame picture over it (-1 none); the rectangle queued.
+    void RepaintUnderMessageWindow(const Rect& r, int32_t frame_picture);
     // The window title with or without the auto-mode suffix; auto mode on ends skipping.
     void UpdateAutoModeTitle();
     // The message window's click wait, auto flag and auto-override flag, under the names

@@ -4,6 +4,8 @@
 // executive for operands, window buttons and dirty rectangles through its host interface.
 #include <algorithm>
 
+#include "archive/picture.h"
+#include "archive/picture_cache.h"
 #include "executive/main_executive.h"
 #include "windows/text_record.h"
 
@@ -28,6 +30,7 @@ public:
     }
     void ClearScriptVoice() override { ex_.ClearScriptVoice(); }
     void QueueDirtyRect(const Rect& r) override { ex_.QueueDirtyRect(r); }
+    void RepaintUnderWindow(const Rect& r, int32_t frame_picture) override { ex_.RepaintUnderMessageWindow(r, frame_picture); }
 
 private:
     MainExecutive& ex_;
@@ -148,6 +151,15 @@ void MainExecutive::RefreshMessageWindow(bool font_change) {
 void MainExecutive::QueueMessageButtonsRemoval() {
     if (text_win.frame_kind == CTextWin::kFrameButtons && text_win.shown == 1)
         QueueWindowButtonsRemoval(text_win.current_buttons, kNoTransition);
+}
+
+void MainExecutive::RepaintUnderMessageWindow(const Rect& r, int32_t frame_picture) {
+    if (r.IsEmpty()) return;
+    draw_.RedrawRect(r);
+    if (frame_picture != -1) {
+        if (PicturePtr frame = lzw_.Pictures().GetCachedPicture(frame_picture)) draw_.DrawPictureByFlags(*frame);
+    }
+    QueueDirtyRect(r);
 }
 
 // --- Window-button sets of a button frame -----------------------------------------------------

@@ -296,6 +296,9 @@ void CTextWin::ShowMessageWindow(MessageWindowHost& host, bool take_transition) 
             host.DrawWindowButtonsNow(current_buttons);
         }
         shown = 1;
+    } else {
+        // No window-button sets draw this frame: the area under the window is drawn anew.
+        host.RepaintUnderWindow(WindowRect(), frame_kind == kFramePicture ? frame_picture : -1);
     }
     int32_t copies[3];
     if (host.FontChoiceCopies(copies) && copies[0] != -1 &&
@@ -303,6 +306,17 @@ void CTextWin::ShowMessageWindow(MessageWindowHost& host, bool take_transition) 
         std::copy(copies, copies + 3, font_choice);
         CreateFonts(text_size);
     }
+}
+
+Rect CTextWin::WindowRect() const {
+    // A character reaches w + 2N right of the pen and ruby w / 2 above the line; the icon
+    // stands up to 32 pixels right of the last character.
+    const int32_t margin = text_size + 2 * stroke_count + 32;
+    Rect r{Left() - margin, Top() - margin, Right() + margin, Bottom() + margin};
+    if ((frame_kind == kFramePicture || frame_kind == kFrameSlot) && !frame_rect.IsEmpty())
+        r = Rect{std::min(r.left, frame_rect.left), std::min(r.top, frame_rect.top),
+                 std::max(r.right, frame_rect.right), std::max(r.bottom, frame_rect.bottom)};
+    return r.Intersect(Rect{0, 0, screen_w_, screen_h_});
 }
 
 void CTextWin::HideMessageWindow(MessageWindowHost& host) {

@@ -72,6 +72,10 @@ public:
     virtual bool FontChoiceCopies(int32_t (&choices)[3]) { (void)choices; return false; }
     // Clears the sound manager's script-voice flag.
     virtual void ClearScriptVoice() {}
+    // A frame of a picture, a slot or none: the screen under rectangle `r` is drawn again
+    // from the display list, frame picture `frame_picture` over it (-1 none), and queued,
+    // so that a new page starts on a clean area.
+    virtual void RepaintUnderWindow(const Rect& r, int32_t frame_picture) { (void)r, (void)frame_picture; }
     virtual void QueueDirtyRect(const Rect& r) { (void)r; }
 };
 
@@ -152,6 +156,9 @@ public:
     void RestorePageState();
 
     // --- Bodies of the executive's window routines -----------------------------------
+    // The screen rectangle the window draws into: the active area with room for ruby,
+    // strokes and the icon around it, and the frame rectangle; clipped to the screen.
+    Rect WindowRect() const;
     void ShowMessageWindow(MessageWindowHost& host, bool take_transition);
     void HideMessageWindow(MessageWindowHost& host);
     void RedrawMessageWindow(Surface& frame, MessageWindowHost& host);

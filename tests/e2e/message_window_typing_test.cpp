@@ -104,8 +104,13 @@ TEST(MessageWindowTyping, ScriptTextIsTypedPassByPassAndAClickTurnsThePage) {
     EXPECT_EQ(w.page.wait_for_click, 0);
     ASSERT_EQ(w.backlog.messages.size(), 1u);
     EXPECT_EQ(w.backlog.messages[0], Sjis("あいう") + "\xFE\xFE");
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(p.Inked(k)) << "the finished page is wiped, cell " << k;
     for (int i = 0; i < 40 && p.Ex().GetVariable(1) == 0; ++i) p.Pass();
     EXPECT_EQ(p.Ex().GetVariable(1), 1);
     EXPECT_EQ(w.page.message, Sjis("かき") + "\xFE\xFE");
     EXPECT_EQ(w.page.pen_y, kTop + 24 + 6);
+    EXPECT_TRUE(p.Inked(0));
+    EXPECT_TRUE(p.Inked(1));
+    EXPECT_FALSE(p.Inked(2)) << "nothing of the old page shows through";
+    EXPECT_FALSE(p.Presented(2));
 }

@@ -2,6 +2,8 @@
 // text.
 #include "windows/message_instructions_fixture.h"
 
+#include "gamedata/picture_builder.h"
+
 namespace {
 
 // Area 2 is the upper part of the screen.
@@ -117,4 +119,26 @@ TEST(MessageInstructions, AButtonFrameReadsTheTransitionOnlyWhereTheWindowChange
             EXPECT_EQ(g.Win().shown, 0);
         }
     }
+}
+
+TEST(MessageInstructions, APictureFrameIsDrawnUnderTheTextAndAFinishedPageIsWiped) {
+    // "T:" 0: picture 0, a blue band, is the frame at the bottom of the screen.
+    auto add_frame = [](GameBuilder& b) {
+        RgbaImage band(640, 200);
+        for (int32_t y = 0; y < 200; ++y)
+            for (int32_t x = 0; x < 640; ++x) band.Set(x, y, 0, 0, 255);
+        b.AddEntry('b', BuildPngPictureEntry(EncodePng(band)));
+    };
+    MessageGame g("ShowMessageWindow\n> あ\nPageBreak\nLet $g1 1\nend:\nGotoLine @end\n", 0, {{"T", 0}}, {},
+                  add_frame);
+    ASSERT_TRUE(g.UntilWait());
+    const Surface& frame = g.Ex().Draw().FrameBuffer();
+    EXPECT_EQ(g.Win().frame_kind, CTextWin::kFramePicture);
+    EXPECT_EQ(g.Win().frame_rect, (Rect{0, 280, 640, 480}));
+    EXPECT_EQ(frame.PixelAt(5, 470), 0x0000FFu) << "the frame is on the screen";
+    EXPECT_EQ(frame.PixelAt(5, 100), 0xFFFFFFu) << "above it the screen is untouched";
+    const uint32_t inked = frame.PixelAt(50, 332);
+    EXPECT_NE(inked, 0x0000FFu) << "the character is drawn over the frame";
+    g.Click();
+    EXPECT_EQ(frame.PixelAt(50, 332), 0x0000FFu) << "the finished page leaves the bare frame";
 }
