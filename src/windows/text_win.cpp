@@ -324,6 +324,9 @@ void CTextWin::HideMessageWindow(MessageWindowHost& host) {
         host.FinishPendingMessage();
         const int32_t t = host.ReadTransitionOperand();
         host.QueueWindowButtonsRemoval(current_buttons, t);
+    } else if (!host.SkipToChoiceOrUnread()) {
+        // Without window-button sets the window's frame and text leave the screen at once.
+        host.RepaintUnderWindow(WindowRect(), -1);
     }
     shown = 0;
 }

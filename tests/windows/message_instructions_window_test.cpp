@@ -129,8 +129,8 @@ TEST(MessageInstructions, APictureFrameIsDrawnUnderTheTextAndAFinishedPageIsWipe
             for (int32_t x = 0; x < 640; ++x) band.Set(x, y, 0, 0, 255);
         b.AddEntry('b', BuildPngPictureEntry(EncodePng(band)));
     };
-    MessageGame g("ShowMessageWindow\n> あ\nPageBreak\nLet $g1 1\nend:\nGotoLine @end\n", 0, {{"T", 0}}, {},
-                  add_frame);
+    MessageGame g("ShowMessageWindow\n> あ\nPageBreak\n> い\nHideMessageWindow\nLet $g1 1\nend:\nGotoLine @end\n", 0,
+                  {{"T", 0}}, {}, add_frame);
     ASSERT_TRUE(g.UntilWait());
     const Surface& frame = g.Ex().Draw().FrameBuffer();
     EXPECT_EQ(g.Win().frame_kind, CTextWin::kFramePicture);
@@ -141,4 +141,10 @@ TEST(MessageInstructions, APictureFrameIsDrawnUnderTheTextAndAFinishedPageIsWipe
     EXPECT_NE(inked, 0x0000FFu) << "the character is drawn over the frame";
     g.Click();
     EXPECT_EQ(frame.PixelAt(50, 332), 0x0000FFu) << "the finished page leaves the bare frame";
+    // Hiding the window takes the frame and the text off the screen.
+    for (int i = 0; i < 10 && g.G(1) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.G(1), 1);
+    EXPECT_EQ(g.Win().shown, 0);
+    EXPECT_EQ(frame.PixelAt(5, 470), 0xFFFFFFu);
+    EXPECT_EQ(frame.PixelAt(50, 332), 0xFFFFFFu);
 }
