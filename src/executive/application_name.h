@@ -3,3 +3,6 @@
 #pragma once
 
 inline constexpr const char* kApplicationName = "Orvella";
+
+// The program's version, shown in the about box.
+inline constexpr const char* kApplicationVersion = "1.0";

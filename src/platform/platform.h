@@ -12,6 +12,7 @@ class EventPump;
 class Fonts;
 class DisplayModes;
 class ImageDecoder;
+class DialogHost;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -21,4 +22,5 @@ struct Platform {
     Fonts* fonts = nullptr;
     DisplayModes* display = nullptr;
     ImageDecoder* image_decoder = nullptr;  // system images (BMP, JPEG, GIF); optional
+    DialogHost* dialogs = nullptr;          // modal dialogs; optional
 };

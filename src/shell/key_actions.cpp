@@ -1,6 +1,10 @@
 // The keys that skip, advance and open the application's own dialogs.
 #include "shell/orvella_app.h"
 
+#include "../resources/dialog_templates.h"
+#include "platform/cp932.h"
+#include "platform/dialog_host.h"
+
 void COrvellaApp::OnSpaceDown() { executive_.OnLeftClick(-9999, -9999); }
 
 // Ctrl skips unread lines too while it is held; Shift skips read lines only.
@@ -34,7 +38,38 @@ void COrvellaApp::OnShiftUp() {
     ex.skip_unread_option = ex.kept_skip_unread_option;
 }
 
-// The dialogs run through the platform's dialog host, which is not part of this build
-// yet: the commands are answered and show nothing.
-void COrvellaApp::ShowAboutBox() {}
-void COrvellaApp::ShowKeyHelp() {}
+namespace {
+
+// "<game title>  <program> Version <version>"
+std::string AboutLine(const std::string& title) {
+    return title + "  " + Sjis(kApplicationName) + " Version " + Sjis(kApplicationVersion);
+}
+
+// The about box: the game title as caption, one line naming the game and the program.
+class AboutBoxHandler : public DialogHandler {
+public:
+    explicit AboutBoxHandler(const std::string& title) : title_(title) {}
+    void OnInit(Dialog& dialog) override {
+        dialog.SetCaption(title_);
+        dialog.SetText(kAboutTextId, AboutLine(title_));
+    }
+
+private:
+    const std::string& title_;
+};
+
+}  // namespace
+
+// Both dialogs are modal; without a dialog host (a platform that has none) the commands
+// show nothing.
+void COrvellaApp::ShowAboutBox() {
+    if (!platform_.dialogs) return;
+    AboutBoxHandler handler(executive_.game_title);
+    platform_.dialogs->RunModal(kDialog102, handler);
+}
+
+void COrvellaApp::ShowKeyHelp() {
+    if (!platform_.dialogs) return;
+    DialogHandler plain;
+    platform_.dialogs->RunModal(kDialog166, plain);
+}

@@ -57,6 +57,8 @@ public:
 
     // Test side.
     void Inject(const MessageRecord& message) { queue_.push_back(message); }
+    // Hands a message to the procedure at once, as a modal loop does with timer and paint.
+    void SendNow(const MessageRecord& message) { Send(message); }
     void QueueAnswer(int answer) { answers_.push_back(answer); }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
     const std::vector<PresentRecord>& Presents() const { return presents_; }
