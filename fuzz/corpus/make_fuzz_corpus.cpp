@@ -11,6 +11,7 @@
 
 #include "archive/system_settings.h"
 #include "platform/cp932.h"
+#include "gamedata/animation_builder.h"
 #include "gamedata/archive_builder.h"
 #include "gamedata/container_builder.h"
 #include "gamedata/game_builder.h"
@@ -108,6 +109,24 @@ Seeds TextRecordSeeds() {
     return seeds;
 }
 
+Seeds SlotFormatSeeds() {
+    // The same bytes go through all three readers: a slot definition, a frame program and a
+    // frame-list animation each.
+    SlotDefinitionSpec slot;
+    slot.pictures = {0, 1, 2};
+    slot.programs = {0};
+    slot.poses = {{10, 20, 1, 0}, {300, 20, 2, 1}};
+    FrameProgramSpec program;
+    program.base_picture = 0;
+    program.rows = {{ShowRecord(1, 100), ShowRecord(2, 100), RepeatRecord(-2, 3), WaitRecord(50)},
+                    {RandomWaitRecord(100, 400), RandomShowRecord(3, 20, 60), JumpRecord(-2)},
+                    {StopRecord(4)}};
+    program.rest_picture = 5;
+    program.end_picture = 6;
+    return {BuildSlotDefinition(slot), BuildFrameProgram(program),
+            BuildFrameListAnimation({{7, 300}, {8, 300}, {9, 120}})};
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -118,6 +137,7 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"picture", PictureFuzzSeeds},
         {"script_line", ScriptLineSeeds},
         {"text_records", TextRecordSeeds},
+        {"slot_formats", SlotFormatSeeds},
     };
     return table;
 }

@@ -258,7 +258,7 @@ void AnimationSlot::LoadState(std::span<const uint8_t> bytes) {
     r.Read(play.row_count);
     int32_t s = 0;
     r.Read(s);
-    s = r.Cap(s - 1, 4);
+    s = r.Cap(s > 0 ? s - 1 : 0, 4);
     for (int32_t k = 1; k <= s; ++k) {
         int32_t count = 0;
         const bool inside = r.Remaining() >= 4;
