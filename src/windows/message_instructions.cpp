@@ -55,6 +55,9 @@ void MainExecutive::OpWindowOn() {
     const int32_t live_auto = text_win.auto_flag;
     text_win.auto_flag = text_win.kept_auto_flag;
     ShowMessageWindow(true);
+    // Every kind of frame is shown again (opcode 69 hides every kind; only button sets
+    // mark themselves shown), so the text after it is typed.
+    text_win.shown = 1;
     text_win.auto_flag = live_auto;
     // A change left pending while the window was off is shown now, through transition 0
     // (at once), with the message window drawn over it.

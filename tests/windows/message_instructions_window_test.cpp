@@ -148,3 +148,39 @@ TEST(MessageInstructions, APictureFrameIsDrawnUnderTheTextAndAFinishedPageIsWipe
     EXPECT_EQ(frame.PixelAt(5, 470), 0xFFFFFFu);
     EXPECT_EQ(frame.PixelAt(50, 332), 0xFFFFFFu);
 }
+
+TEST(MessageInstructions, WindowOffAndOnKeepTheAutoModeOfTheMenuAndFinishingInstructionsEndThePage) {
+    MessageGame g(
+        "ShowMessageWindow\n"
+        "> あ\n"
+        "FinishPendingMessage\n"  // the first page has no page end pending
+        "Let $g1 1\n"
+        "FinishMessage\n"
+        "Let $g1 2\n"
+        "> い\n"
+        "FinishPendingMessage\n"  // after a finished page one is pending
+        "Let $g1 3\n"
+        "WindowOff\n"
+        "Let $g1 4\n"
+        "WindowOn\n"
+        "Let $g1 5\n"
+        "end:\n"
+        "GotoLine @end\n");
+    CTextWin& w = g.Win();
+    struct Step {
+        int32_t variable;
+        size_t pages;
+        int32_t finish_on_click, shown, window_off;
+    } steps[] = {{1, 0, 0, 1, 0}, {2, 1, 1, 1, 0}, {3, 2, 0, 1, 0}, {4, 2, 0, 0, 1}, {5, 2, 0, 1, 0}};
+    w.kept_auto_flag = 1;  // auto mode was on when the menu set it aside
+    for (const Step& s : steps) {
+        for (int i = 0; i < 10 && g.G(1) != s.variable; ++i) g.Pass();
+        ASSERT_EQ(g.G(1), s.variable);
+        EXPECT_EQ(w.backlog.Count(), s.pages) << s.variable;
+        EXPECT_EQ(w.page.finish_on_click, s.finish_on_click) << s.variable;
+        EXPECT_EQ(w.shown, s.shown) << s.variable;
+        EXPECT_EQ(g.Ex().window_off, s.window_off) << s.variable;
+    }
+    EXPECT_EQ(w.auto_override, 1);
+    EXPECT_EQ(w.auto_flag, 0) << "the live flag is put back after the window is shown";
+}
