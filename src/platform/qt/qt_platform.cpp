@@ -1,6 +1,6 @@
 #include "platform/qt/qt_platform.h"
 
-QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_) {
+QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_) {
     platform_.clock = &clock_;
     platform_.wall_clock = &wall_clock_;
     platform_.window = window_.get();
@@ -8,6 +8,7 @@ QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*wind
     platform_.display = &display_;
     platform_.fonts = &fonts_;
     platform_.image_decoder = &image_decoder_;
+    platform_.dialogs = &dialogs_;
 }
 
 QtPlatform::~QtPlatform() = default;

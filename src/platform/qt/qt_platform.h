@@ -7,6 +7,7 @@
 
 #include "platform/media/ffmpeg_image_decoder.h"
 #include "platform/platform.h"
+#include "platform/qt/qt_dialog_host.h"
 #include "platform/qt/qt_display.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/system_clock.h"
@@ -29,6 +30,7 @@ private:
     SystemWallClock wall_clock_;
     std::unique_ptr<QtWindow> window_;
     QtDisplay display_;
+    QtDialogHost dialogs_;
     FontconfigFonts fonts_;
     FfmpegImageDecoder image_decoder_;
     Platform platform_;
