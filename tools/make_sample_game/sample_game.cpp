@@ -40,7 +40,7 @@ ShowMessageWindow
 Add $g1 $g1 1
 SetValueRegister 0 $g1
 > オルヴェラのサンプルゲームへようこそ。
-text "これは\xFF\xFF\x03\x82\xB3\x82\xF1\x82\xD5\x02見本のゲームです。n0 回目の訪問です。\n"
+text "これは\xFF\xFF\x03\x82\xB3\x82\xF1\x82\xD5\x02見本のゲームです。n0回目の訪問です。\n"
 PageBreak
 > This is the sample game: click, or press Enter or Space, to read on.
 > The right button opens nothing here; the wheel and Page Up show the backlog.
@@ -139,6 +139,10 @@ GameBuilder BuildSampleGame() {
     game.SetKey("P", kPopupFrame);
     game.SetKey("C", 0);
     game.SetKey("F", 26);
+    // One stroke per glyph and two pixels between characters (the builder's default stroke
+    // count is far too heavy for a message window).
+    game.SetKey("N", 1);
+    game.SetKey("X", 1);
     game.SetKey("AT", 568);
     game.SetKey("AL", 60);
     game.SetKey("AR", 1220);

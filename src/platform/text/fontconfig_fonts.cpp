@@ -126,6 +126,17 @@ bool CoversJapanese(FcPattern* p) {
     return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
 }
 
+// A face the game's text can be written with: besides Japanese it has the ASCII letters and
+// digits, as every Shift-JIS face has. CJK fallback faces often lack them and would draw
+// every one-byte character as nothing.
+bool CoversGameText(FcPattern* p) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(p, FC_CHARSET, 0, &chars) != FcResultMatch || !chars) return false;
+    for (FcChar32 c : {U'A', U'Z', U'a', U'z', U'0', U'9', U'\u3042', U'\u30A2', U'\u6F22'})
+        if (!FcCharSetHasChar(chars, c)) return false;
+    return true;
+}
+
 // Family names compare as fontconfig compares them: ignoring ASCII case and blanks.
 bool SameFamilyName(const std::string& a, const std::string& b) {
     auto fold = [](const std::string& s) {
@@ -172,7 +183,7 @@ void FontconfigFonts::Engine::ListFamilies() {
     FcLangSetDestroy(ja);
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_WEIGHT,
-                                            FC_SLANT, FC_WIDTH, static_cast<char*>(nullptr));
+                                            FC_SLANT, FC_WIDTH, FC_CHARSET, static_cast<char*>(nullptr));
     FcFontSet* set = FcFontList(config, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -188,7 +199,7 @@ void FontconfigFonts::Engine::ListFamilies() {
         FcPattern* font = set->fonts[i];
         std::string first = PatternString(font, FC_FAMILY, 0);
         std::string file = PatternString(font, FC_FILE);
-        if (first.empty() || file.empty()) continue;
+        if (first.empty() || file.empty() || !CoversGameText(font)) continue;
         FamilyRecord record;
         record.file = file;
         record.index = PatternInt(font, FC_INDEX, 0);
@@ -255,7 +266,7 @@ bool FontconfigFonts::Engine::Resolve(const std::string& face_name, std::string&
             FcBool outline = FcFalse;
             FcPatternGetBool(match, FC_OUTLINE, 0, &outline);
             std::string matched = PatternString(match, FC_FILE);
-            bool ok = outline && CoversJapanese(match) && !matched.empty();
+            bool ok = outline && CoversJapanese(match) && CoversGameText(match) && !matched.empty();
             if (ok) {
                 file = matched;
                 index = PatternInt(match, FC_INDEX, 0);
