@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -455,30 +456,35 @@ private:
 }  // namespace
 
 int32_t QtDialogHost::RunModal(const DialogTemplate& dialog, DialogHandler& handler) {
-    auto modal = std::make_unique<ModalDialog>(window_.DialogParent());
-    QtDialog root(dialog, handler, modal.get(), nullptr, modal.get());
+    // A child of the main window, which would take it along if it went first.
+    QPointer<ModalDialog> modal = new ModalDialog(window_.DialogParent());
+    QtDialog root(dialog, handler, modal.data(), nullptr, modal.data());
     modal->on_enter = [&root] { root.PressEnter(); };
     modal->on_cancel = [&root] { root.Command(DialogCommand::Cancel); };
-    root.Init();
-
-    if (std::getenv("ORVELLA_TEST_ANSWERS")) {
-        // Test aid (see the header): answered at once, never shown.
-        if (!root.ended_) root.PressEnter();
-        if (!root.ended_) root.Command(DialogCommand::Cancel);
-        if (!root.ended_) root.EndDialog(DialogCommand::Cancel);
-        std::fprintf(stderr, "[dialog] %s\n[answer] %d\n", Cp932ToUtf8(root.Caption()).c_str(),
-                     int(root.result_));
-        std::fflush(stderr);
-    } else if (!root.ended_) {
-        root.running_ = true;
-        window_.BeginModal();
-        modal->exec();
-        window_.EndModal();
-        root.running_ = false;
-        // Closed some other way (the parent went away): Cancel.
-        if (!root.ended_) root.EndDialog(DialogCommand::Cancel);
+    // The widgets go before the objects their signals call, also when a handler throws.
+    try {
+        root.Init();
+        if (std::getenv("ORVELLA_TEST_ANSWERS")) {
+            // Test aid (see the header): answered at once, never shown.
+            if (!root.ended_) root.PressEnter();
+            if (!root.ended_) root.Command(DialogCommand::Cancel);
+            if (!root.ended_) root.EndDialog(DialogCommand::Cancel);
+            std::fprintf(stderr, "[dialog] %s\n[answer] %d\n", Cp932ToUtf8(root.Caption()).c_str(),
+                         int(root.result_));
+            std::fflush(stderr);
+        } else if (!root.ended_) {
+            root.running_ = true;
+            window_.BeginModal();
+            modal->exec();
+            window_.EndModal();
+            root.running_ = false;
+            // Closed some other way (the parent went away): Cancel.
+            if (!root.ended_) root.EndDialog(DialogCommand::Cancel);
+        }
+    } catch (...) {
+        delete modal.data();
+        throw;
     }
-    const int32_t result = root.result_;
-    modal.reset();  // the widgets go before the objects their signals call
-    return result;
+    delete modal.data();
+    return root.result_;
 }
