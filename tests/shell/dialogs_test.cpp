@@ -140,7 +140,7 @@ TEST(Dialogs, TimerAndPaintReachTheMainWindowWhileADialogIsOpen) {
 }
 
 // The control behaviour the save/load and settings dialogs build on.
-TEST(Dialogs, HostChecksRadiosPagesAndCommandsBehaveAsTheHandlerExpects) {
+TEST(Dialogs, HostChecksRadiosListsPagesAndCommandsBehaveAsTheHandlerExpects) {
     static constexpr DialogControlTemplate kPageControls[] = {
         {DialogControlKind::Slider, 1009, "", {0, 0, 100, 20}},
         {DialogControlKind::Check, 1013, "オートモード", {0, 30, 100, 50}},
@@ -151,6 +151,7 @@ TEST(Dialogs, HostChecksRadiosPagesAndCommandsBehaveAsTheHandlerExpects) {
         {DialogControlKind::Radio, 1082, "A", {0, 40, 50, 60}},
         {DialogControlKind::Radio, 1083, "B", {60, 40, 110, 60}},
         {DialogControlKind::Radio, 1084, "C", {120, 40, 170, 60}, DialogStyle::GroupStart},
+        {DialogControlKind::List, 1006, "", {0, 70, 300, 190}},
         {DialogControlKind::Button, DialogCommand::Ok, "OK", {0, 200, 60, 220}, DialogStyle::DefaultButton},
         {DialogControlKind::Button, DialogCommand::Cancel, "Cancel", {70, 200, 130, 220}},
     };
@@ -175,6 +176,13 @@ TEST(Dialogs, HostChecksRadiosPagesAndCommandsBehaveAsTheHandlerExpects) {
         void OnInit(Dialog& d) override {
             for (const char* t : {"文字", "音声", "画面"}) d.AddItem(1022, Sjis(t));
             page = &d.AddPage(kPage, {20, 40}, page_handler);
+            d.SetRowSize(1006, 32, 4);
+            for (int i = 0; i < 3; ++i) d.AddItem(1006, "");
+            d.SetValue(1006, 5);  // past the rows: nothing selected
+            d.SetValue(1006, 1);
+        }
+        void DrawListRow(Dialog&, int32_t, int32_t index, bool selected, Surface& row) override {
+            row.Fill(selected ? 0xFF0000 : uint32_t(index));
         }
         bool OnCommand(Dialog&, int32_t id) override {
             if (id == DialogCommand::Ok && refuse_ok) {
@@ -199,6 +207,15 @@ TEST(Dialogs, HostChecksRadiosPagesAndCommandsBehaveAsTheHandlerExpects) {
         EXPECT_TRUE(d.IsChecked(1084));  // another group
         d.Notify(1022, DialogNotification::TabChanged, 2);
         EXPECT_EQ(handler.tab, 2);
+        // Rows are drawn by the handler at the row size, the selected one marked.
+        EXPECT_EQ(d.Value(1006), 1);
+        const Surface row2 = d.DrawRow(1006, 2);
+        EXPECT_EQ(row2.Width(), 32);
+        EXPECT_EQ(row2.Height(), 4);
+        EXPECT_EQ(row2.PixelAt(31, 3), 2u);
+        EXPECT_EQ(d.DrawRow(1006, 1).PixelAt(0, 0), 0xFF0000u);
+        d.Notify(1006, DialogNotification::DoubleClick, 2);
+        EXPECT_EQ(d.Value(1006), 2);
 
         ASSERT_EQ(d.PageCount(), 1u);
         HeadlessDialog& page = d.Page(0);
