@@ -2,6 +2,7 @@
 
 #include "gamedata/animation_builder.h"
 #include "gamedata/script_assembler.h"
+#include "platform/cp932.h"
 #include "sample_pictures.h"
 
 namespace {
@@ -56,7 +57,7 @@ ChoiceValue @dusk
 text "夕暮れを待つ\n"
 ShowChoices -1
 stay:
-> 草原に残ることにしました。風が気持ちいい。
+> 草原に残ることにしました……風が気持ちいい。
 PageBreak
 CallScript 1
 GotoLine @again
@@ -135,6 +136,8 @@ GameBuilder BuildSampleGame() {
     game.AddEntry('f', BuildSlotDefinition(OnePose({kFigureRed}, 820, 160, 3)));
     game.AddEntry('f', BuildSlotDefinition(OnePose({kEmblem}, 540, 260, 5)));
 
+    // The typewriter pauses after a wait character.
+    game.SetRecord(4, "WC:" + Sjis("…"));
     game.SetKey("T", kMessageFrame);
     game.SetKey("P", kPopupFrame);
     game.SetKey("C", 0);
