@@ -54,6 +54,31 @@ std::string ResolveQuoted(const std::string& src, size_t line, bool line_breaks)
     return out;
 }
 
+// A text record is read in two-byte pairs: a one-byte character (an ASCII blank, say) in
+// front of a two-byte one would put every later character out of step with the pairs and
+// type it as garbage. Ruby blocks keep the step (their counts come in with their pairs).
+void CheckTextPairs(const std::string& plain, size_t line) {
+    auto lead = [](uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    size_t i = 0;
+    while (i < plain.size()) {
+        const uint8_t b = uint8_t(plain[i]);
+        if (i % 2 == 0 && b == 0xFF && i + 1 < plain.size() && uint8_t(plain[i + 1]) == 0xFF) {
+            i += 2;
+            if (i < plain.size()) i += 1 + 2 * size_t(uint8_t(plain[i]));  // ruby count and pairs
+            if (i < plain.size()) i += 1 + 2 * size_t(uint8_t(plain[i]));  // base count and pairs
+            continue;
+        }
+        if (lead(b) && i + 1 < plain.size()) {
+            if (i % 2 != 0)
+                Fail(line, "a two-byte character at an odd offset of a text line (a one-byte character before it "
+                           "puts the text out of step with its pairs)");
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+}
+
 std::vector<Token> Tokenize(std::string_view src, size_t line) {
     std::vector<Token> tokens;
     size_t i = 0;
@@ -254,6 +279,7 @@ std::vector<ScriptLine> ScriptAssembler::Assemble(std::string_view source) const
             std::string_view text = src.substr(1);
             if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
             std::string plain = ResolveQuoted(std::string(text), n, true);
+            CheckTextPairs(plain, n);
             out.bytes = "S" + MaskRecordText(plain, kDefaultTextKey);
             out.text_key = kDefaultTextKey;
             lines.push_back(std::move(out));
@@ -274,6 +300,7 @@ std::vector<ScriptLine> ScriptAssembler::Assemble(std::string_view source) const
                 key = uint8_t(ParseIntOrFail(tokens[i++].text.substr(4), n));
             if (i + 1 != tokens.size() || !tokens[i].quoted) Fail(n, "text [key=K] \"...\"");
             std::string plain = ResolveQuoted(QuotedBody(tokens[i].text), n, true);
+            CheckTextPairs(plain, n);
             out.bytes = "S" + MaskRecordText(plain, key);
             out.text_key = key;
         } else if (head == "raw") {

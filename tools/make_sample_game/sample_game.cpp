@@ -41,7 +41,7 @@ ShowMessageWindow
 Add $g1 $g1 1
 SetValueRegister 0 $g1
 > オルヴェラのサンプルゲームへようこそ。
-text "これは\xFF\xFF\x03\x82\xB3\x82\xF1\x82\xD5\x02見本のゲームです。n0回目の訪問です。\n"
+text "これは\xFF\xFF\x03\x82\xB3\x82\xF1\x82\xD5\x02見本のゲームです。n0回目の訪問です。"
 PageBreak
 > This is the sample game: click, or press Enter or Space, to read on.
 > The right button opens nothing here; the wheel and Page Up show the backlog.

@@ -1,0 +1,81 @@
+// The sample game's first pages as the message window types them: the text of the records
+// with their ruby block and value marker, the window's frame and layout values, and the
+// click that turns the page onto a wiped frame.
+#include <gtest/gtest.h>
+
+#include "gamedata/temp_dir.h"
+#include "platform/cp932.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_fonts.h"
+#include "platform/headless/headless_image_decoder.h"
+#include "platform/headless/headless_window.h"
+#include "sample_game.h"
+#include "shell/orvella_app.h"
+
+namespace {
+
+struct SamplePlayer {
+    TempDir dir;
+    HeadlessClock clock{1000};
+    HeadlessWallClock wall;
+    HeadlessWindow window{clock};
+    HeadlessFonts fonts{{"IPAGothic"}};
+    HeadlessImageDecoder images;
+    Platform platform;
+    std::unique_ptr<COrvellaApp> app;
+
+    SamplePlayer() {
+        BuildSampleGame().Write(dir.Path());
+        platform.clock = &clock;
+        platform.wall_clock = &wall;
+        platform.window = &window;
+        platform.events = &window;
+        platform.fonts = &fonts;
+        platform.image_decoder = &images;
+        AppOptions o;
+        o.game_folder = dir.Path();
+        o.home = dir.Path() + "/home";
+        app = std::make_unique<COrvellaApp>(platform, o);
+    }
+    CTextWin& Win() { return app->Executive().text_win; }
+    bool UntilWait(int limit) {
+        for (int i = 0; i < limit && !Win().page.wait_for_click; ++i) {
+            clock.Advance(16);
+            if (!app->RunPass()) return false;
+        }
+        return Win().page.wait_for_click != 0;
+    }
+};
+
+}  // namespace
+
+TEST(TextFixSample, TheFirstPageIsTypedAsWrittenOnTheFrameAndAClickTurnsIt) {
+    SamplePlayer p;
+    ASSERT_TRUE(p.app->StartUp());
+    ASSERT_TRUE(p.UntilWait(3000));
+    CTextWin& w = p.Win();
+    const std::string ruby = std::string("\xFF\xFF\x03", 3) + Sjis("さんぷ") + "\x02" + Sjis("見本");
+    EXPECT_EQ(Cp932ToUtf8(w.page.message), Cp932ToUtf8(Sjis("オルヴェラのサンプルゲームへようこそ。") + "\xFE\xFE" +
+                                                       Sjis("これは") + ruby +
+                                                       Sjis("のゲームです。１回目の訪問です。") + "\xFE\xFE"));
+    // One stroke per glyph: the advance is the cell plus two pixels, not a second cell.
+    EXPECT_EQ(w.stroke_count, 1);
+    EXPECT_EQ(w.char_advance + w.pitch, 25 + 2);
+    // The picture frame is on the screen under the text, at the bottom.
+    EXPECT_EQ(w.frame_kind, CTextWin::kFramePicture);
+    EXPECT_EQ(w.frame_rect, (Rect{0, 540, 1280, 720}));
+    EXPECT_TRUE(p.app->Executive().Draw().FindDisplayEntry(w.frame_picture, DisplayEntry::kNoSlot).picture);
+    // The icon stands right after the last character of the second line.
+    EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
+
+    // The click finishes the page; the next one starts at the top of the area.
+    p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+    for (int i = 0; i < 10 && w.page.wait_for_click; ++i) {
+        p.clock.Advance(16);
+        ASSERT_TRUE(p.app->RunPass());
+    }
+    ASSERT_TRUE(p.UntilWait(3000));
+    EXPECT_EQ(w.backlog.messages.size(), 1u);
+    EXPECT_EQ(w.page.message.substr(0, 8), "This is ");
+    EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
+}
