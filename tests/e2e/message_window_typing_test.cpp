@@ -9,9 +9,7 @@
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_fonts.h"
-#include "platform/headless/headless_window.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
@@ -19,13 +17,8 @@ namespace {
 constexpr int32_t kLeft = 40, kTop = 320;
 constexpr int32_t kAdvance = 23 + 2;  // text size 24: w = 23, pitch N + X = 2
 
-struct Player {
+struct Player : HeadlessPlatform {
     TempDir dir;
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    HeadlessFonts fonts{{Sjis("ＭＳ ゴシック")}};
-    Platform platform;
     std::unique_ptr<COrvellaApp> app;
 
     explicit Player(const std::string& script) {
@@ -35,11 +28,6 @@ struct Player {
             b.SetKey(key, value);
         b.AddScript(0, ScriptAssembler().Assemble(script));
         b.Write(dir.Path());
-        platform.clock = &clock;
-        platform.wall_clock = &wall;
-        platform.window = &window;
-        platform.events = &window;
-        platform.fonts = &fonts;
         AppOptions o;
         o.game_folder = dir.Path();
         o.home = dir.Path() + "/home";

@@ -6,33 +6,18 @@
 #include "gamedata/golden_frames.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_fonts.h"
-#include "platform/headless/headless_image_decoder.h"
-#include "platform/headless/headless_window.h"
+#include "platform/headless/headless_platform.h"
 #include "sample_game.h"
 #include "shell/orvella_app.h"
 
 namespace {
 
-struct Player {
+struct Player : HeadlessPlatform {
     TempDir dir;
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    HeadlessFonts fonts{{"IPAGothic"}};
-    HeadlessImageDecoder images;
-    Platform platform;
     std::unique_ptr<COrvellaApp> app;
 
     Player() {
         BuildSampleGame().Write(dir.Path());
-        platform.clock = &clock;
-        platform.wall_clock = &wall;
-        platform.window = &window;
-        platform.events = &window;
-        platform.fonts = &fonts;
-        platform.image_decoder = &images;
         AppOptions o;
         o.game_folder = dir.Path();
         app = std::make_unique<COrvellaApp>(platform, o);

@@ -13,38 +13,20 @@
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_dialog_host.h"
-#include "platform/headless/headless_display.h"
-#include "platform/headless/headless_fonts.h"
-#include "platform/headless/headless_window.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
 
 const char* kTitle = "ダイアログの試験";
 
-struct Harness {
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    HeadlessFonts fonts{{Sjis("ＭＳ ゴシック")}};
-    HeadlessDisplay display;
-    HeadlessDialogHost dialogs{&window};
-    Platform platform;
+struct Harness : HeadlessPlatform {
     TempDir dir;
     std::unique_ptr<COrvellaApp> app;
 
     Harness() {
-        platform.clock = &clock;
-        platform.wall_clock = &wall;
-        platform.window = &window;
-        platform.events = &window;
-        platform.fonts = &fonts;
         display.modes = {{640, 480, 32, 60}};
         display.desktop = display.current = {640, 480, 32, 60};
-        platform.display = &display;
-        platform.dialogs = &dialogs;
 
         GameBuilder b(kTitle, 640, 480);
         for (const char* k : {"T", "P", "S", "US"}) b.SetKey(k, -1);

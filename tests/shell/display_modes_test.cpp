@@ -5,20 +5,13 @@
 #include "gamedata/game_builder.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_display.h"
-#include "platform/headless/headless_window.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
 
-struct Game {
+struct Game : HeadlessPlatform {
     TempDir dir;
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    HeadlessDisplay display;
-    Platform platform;
     std::unique_ptr<COrvellaApp> app;
 
     Game(int32_t w, int32_t h, std::vector<DisplayMode> modes, DisplayMode desktop = {1920, 1080, 32, 60}) {
@@ -27,11 +20,6 @@ struct Game {
         b.Write(dir.Path());
         display.modes = std::move(modes);
         display.desktop = display.current = desktop;
-        platform.clock = &clock;
-        platform.wall_clock = &wall;
-        platform.window = &window;
-        platform.events = &window;
-        platform.display = &display;
         AppOptions o;
         o.game_folder = dir.Path();
         app = std::make_unique<COrvellaApp>(platform, o);

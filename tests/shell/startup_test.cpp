@@ -8,23 +8,12 @@
 #include "gamedata/temp_dir.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_window.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
 
-struct Harness {
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    Platform platform;
-    Harness() {
-        platform.clock = &clock;
-        platform.wall_clock = &wall;
-        platform.window = &window;
-        platform.events = &window;
-    }
+struct Harness : HeadlessPlatform {
     AppOptions Options(const std::string& folder, const std::string& command_line = "") {
         AppOptions o;
         o.game_folder = folder;

@@ -13,33 +13,18 @@
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
-#include "platform/headless/headless_clock.h"
-#include "platform/headless/headless_display.h"
-#include "platform/headless/headless_fonts.h"
-#include "platform/headless/headless_window.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
 
-struct Harness {
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    HeadlessFonts fonts{{Sjis("ＭＳ ゴシック")}};
-    HeadlessDisplay display;
-    Platform platform;
+struct Harness : HeadlessPlatform {
     TempDir dir;
     std::unique_ptr<COrvellaApp> app;
 
     Harness() {
-        platform.clock = &clock;
-        platform.wall_clock = &wall;
-        platform.window = &window;
-        platform.events = &window;
-        platform.fonts = &fonts;
         display.modes = {{1280, 720, 32, 60}, {1920, 1080, 32, 60}};
         display.desktop = display.current = {1920, 1080, 32, 60};
-        platform.display = &display;
     }
 
     // A 1280 x 720 game with script 0 = `source`; further scripts by number.
