@@ -11,17 +11,10 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
+#include "qt_test_app.h"
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_backends";
-    static char* argv[] = {name, nullptr};
-    new QtApplication(argc, argv);  // lives to the end of the process
-}
 
 void Click(QWidget* widget, QPoint at) {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(widget->mapToGlobal(at)),

@@ -22,17 +22,10 @@
 #include "../resources/dialog_templates.h"
 #include "platform/cp932.h"
 #include "platform/qt/qt_window.h"
+#include "qt_test_app.h"
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_backends";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 // Runs `act` on the open dialog once it is shown.
 void WhenOpen(std::function<void(QDialog&)> act) {

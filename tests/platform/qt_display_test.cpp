@@ -13,17 +13,10 @@
 
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_window.h"
+#include "qt_test_app.h"
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_backends";
-    static char* argv[] = {name, nullptr};
-    new QtApplication(argc, argv);  // lives to the end of the process
-}
 
 bool Has(const std::vector<DisplayMode>& modes, DisplayMode m) {
     return std::find(modes.begin(), modes.end(), m) != modes.end();

@@ -17,6 +17,7 @@
 
 #include "platform/cp932.h"
 #include "platform/qt/qt_window.h"
+#include "qt_test_app.h"
 
 // Readable records in failure messages.
 [[maybe_unused]] static void PrintTo(const MessageRecord& m, std::ostream* os) {
@@ -25,14 +26,6 @@
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_backends";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 struct RecordingProcedure : WindowProcedure {
     std::vector<MessageRecord> got;

@@ -14,17 +14,10 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
+#include "qt_test_app.h"
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_backends";
-    static char* argv[] = {name, nullptr};
-    new QtApplication(argc, argv);  // lives to the end of the process
-}
 
 uint32_t Rgb(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
 

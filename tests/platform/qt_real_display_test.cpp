@@ -15,17 +15,10 @@
 #include <QScreen>
 
 #include "platform/qt/qt_window.h"
+#include "qt_test_app.h"
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance()) return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_backends";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
 
 bool OnXServer() { return QGuiApplication::platformName().startsWith(QLatin1String("xcb")); }
 
