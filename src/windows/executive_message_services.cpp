@@ -157,17 +157,20 @@ void MainExecutive::RepaintUnderMessageWindow(const Rect& r, int32_t frame_pictu
     // A picture frame stands on the display list, on the top layer under the click-wait icon
     // that steps there later: every redraw of the screen under the window (the icon's steps,
     // sprite changes, transitions) then draws the frame again instead of punching holes in
-    // it. Showing puts the entry there once; a repaint without the frame takes it off.
+    // it. Showing puts the entry there once; a repaint without the frame takes it off. The
+    // entry is of the kind a save leaves out: the window puts its frame back itself when it
+    // is shown after a load.
     const int32_t own = text_win.frame_kind == CTextWin::kFramePicture ? text_win.frame_picture : -1;
+    constexpr int32_t kUnsaved = DisplayEntry::kFrameExtra;
     if (own != -1) {
-        const bool placed = draw_.FindDisplayEntry(own, DisplayEntry::kNoSlot).picture != nullptr;
+        const bool placed = draw_.FindDisplayEntry(own, kUnsaved).picture != nullptr;
         if (frame_picture == own && !placed && lzw_.Pictures().GetCachedPicture(own)) {
             const Point at{text_win.frame_rect.left, text_win.frame_rect.top};
             lzw_.LoadPicture(own, at.x, at.y);  // the entry's own reference
             draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, own, at, std::max(draw_.LayerCount() - 1, 0),
-                                  DisplayEntry::kNoSlot, 1, DisplayEntry::kCommitted, -1);
+                                  kUnsaved, 1, DisplayEntry::kCommitted, -1);
         } else if (frame_picture == -1 && placed) {
-            draw_.RemoveDisplayEntry(own, DisplayEntry::kNoSlot);
+            draw_.RemoveDisplayEntry(own, kUnsaved);
         }
     }
     if (r.IsEmpty()) return;

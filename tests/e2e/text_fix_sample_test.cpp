@@ -64,7 +64,7 @@ TEST(TextFixSample, TheFirstPageIsTypedAsWrittenOnTheFrameAndAClickTurnsIt) {
     // The picture frame is on the screen under the text, at the bottom.
     EXPECT_EQ(w.frame_kind, CTextWin::kFramePicture);
     EXPECT_EQ(w.frame_rect, (Rect{0, 540, 1280, 720}));
-    EXPECT_TRUE(p.app->Executive().Draw().FindDisplayEntry(w.frame_picture, DisplayEntry::kNoSlot).picture);
+    EXPECT_TRUE(p.app->Executive().Draw().FindDisplayEntry(w.frame_picture, DisplayEntry::kFrameExtra).picture);
     // The icon stands right after the last character of the second line.
     EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
 

@@ -50,7 +50,7 @@ TEST(TextFixFrame, TheIconStepsOverTheFrameAndAHiddenWindowTakesTheFrameAlong) {
     // The frame is shown once, however often the window is shown again.
     auto frame_entries = [&] {
         int n = 0;
-        for (const auto& [layer, e] : g.Ex().Draw().Entries()) n += e.number == 0 && e.slot == DisplayEntry::kNoSlot;
+        for (const auto& [layer, e] : g.Ex().Draw().Entries()) n += e.number == 0 && e.slot == DisplayEntry::kFrameExtra;
         return n;
     };
     EXPECT_EQ(frame_entries(), 1);
