@@ -18,6 +18,7 @@
 #include "gamedata/lzss_encoder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/record_stream.h"
+#include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/system_file_builder.h"
 #include "windows/text_record.h"
@@ -127,6 +128,30 @@ Seeds SlotFormatSeeds() {
             BuildFrameListAnimation({{7, 300}, {8, 300}, {9, 120}})};
 }
 
+Seeds GlobalSaveSeeds() {
+    GlobalSaveContents c;
+    c.version = 1;
+    c.start_counter = 3;
+    c.read_flags = {{1, 0, 1}, {}, {1}};
+    c.global_variables = std::vector<int32_t>(21, 7);
+    c.settings = DefaultGlobalSaveSettings();
+    const std::string full = BuildGlobalSave(c);
+    return {full, full.substr(0, 63), full.substr(0, full.size() - 100)};
+}
+
+Seeds SaveFileSeeds() {
+    SaveFileContents c;
+    c.version = 1;
+    c.thumbnail = std::string(40 * 25 * 3, '\0');
+    c.title = Sjis("第一章");
+    c.description = Sjis("《選択肢》「はい」") + "\xFE\xFE";
+    c.blocks[3] = std::string("\x01\0\0\0\x04\0\0\0abc\xFE", 12);
+    c.blocks[5] = std::string(44, '\x01');
+    c.blocks[7] = std::string(44, '\x02');
+    const std::string full = BuildSaveFile(c);
+    return {full, full.substr(0, full.size() / 2)};
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -138,6 +163,8 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"script_line", ScriptLineSeeds},
         {"text_records", TextRecordSeeds},
         {"slot_formats", SlotFormatSeeds},
+        {"global_save", GlobalSaveSeeds},
+        {"save_file", SaveFileSeeds},
     };
     return table;
 }

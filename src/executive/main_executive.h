@@ -63,10 +63,36 @@ public:
     void LoadNextScriptLine();
     void TickTimedWait();
 
-    // Called when the main window is closing after start-up completed.
-    void WriteGlobalSave() {}
+    // --- The global save file and the save files (saves/) -----------------------------
+    // Rewrites the global save file whole (opcode 34, every script call, window close);
+    // a file that cannot be written is left as it was.
+    void WriteGlobalSave();
     // Reads the global save file; 0 stops start-up (the reader has warned and closed).
-    int ReadGlobalSave() { return 1; }
+    int ReadGlobalSave();
+    // The reading of the file's bytes (a missing file never gets here).
+    int ReadGlobalSaveBytes(const uint8_t* data, size_t size);
+    // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
+    void ApplyRestoredSettings();
+    std::string GlobalSavePath() const;
+    // "save%02d.dat" (0..99) and "Qsave%02d.dat" (0..49) in the save folder.
+    std::string SaveSlotPath(int32_t slot) const;
+    std::string QuickSavePath(int32_t n) const;
+    // The save image's description text: the message without ruby, or the shown choices.
+    std::string SaveDescription();
+    // (W / 8) x (H / 8) pixels of 3 bytes, rows bottom-up.
+    std::vector<uint8_t> MakeSaveThumbnail();
+    void RemoveWindowLayersForSave();
+    void RefreshWindowButtonsForSave();
+    // Replaces the running game by the state in the save image.
+    void RestoreFromSaveImage();
+    // After the save/load dialog: the image written to the chosen slot, or read and restored.
+    void SaveOrLoadSlotFile();
+    void LeaveSaveLoadDialog();
+    // Writes the save image to `path` through a temporary file; false when it failed (the
+    // file that was there is kept).
+    bool WriteSaveImageFile(const std::string& path);
+    // Replaces the save image by the file's bytes; false when it cannot be read.
+    bool ReadSaveImageFile(const std::string& path);
 
     const Platform& Env() const { return platform_; }
     LZW& Archive() { return lzw_; }
@@ -643,6 +669,33 @@ public:
 
     std::string save_title;
     std::string stored_string;  // opcode 60; kept masked, nothing reads it
+
+    // Settings kept in the global save file that have no other owner yet.
+    int32_t start_counter = 0;         // grows by one per start that read the file
+    int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
+    int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
+    int32_t voice_on = 1;
+    int32_t se_on = 1;
+    int32_t bgm_on = 1;
+    int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
+    int32_t music_volume = 0;          // hundredths of a decibel, -10000..0
+    int32_t voice_volume = 0;
+    int32_t se_volume = 0;
+    int32_t bg_voice_volume = 0;
+    int32_t lower_music_during_voice = 0;
+    int32_t bg_voice_on = 1;
+    int32_t movie_volume = -2000;
+    // The save/load dialog's outcome: result variable of opcode 63/64, mode (0 save,
+    // 1 load), the chosen slot (-1 none) with its file path and status (1 valid, 0 no
+    // file, -1 other version).
+    int32_t save_result_variable = -1;
+    int32_t save_load_mode = 0;
+    int32_t chosen_slot = -1;
+    int32_t slot_chosen = 0;
+    std::string chosen_slot_path;
+    int32_t chosen_slot_status = 0;
+    // The sound block of the last restored image, kept for the sound manager.
+    std::vector<uint8_t> restored_sound_block;
 
     // Persistent options (global save): transitions complete at once and effects are not
     // started while skipping; 1 = every transition completes at once, and any non-zero

@@ -34,12 +34,8 @@ ORVELLA_UNBUILT(OpPlayStreamOnce)              // 138
 ORVELLA_UNBUILT(OpWaitPumpFades)               // 148
 
 // Save instructions.
-ORVELLA_UNBUILT(OpWriteGlobalSave)             // 34
 ORVELLA_UNBUILT(OpSaveMenu)                    // 63
 ORVELLA_UNBUILT(OpLoadMenu)                    // 64
-ORVELLA_UNBUILT(OpConfirmReturnToTitle)        // 65
-ORVELLA_UNBUILT(OpQuickSave)                   // 85
-ORVELLA_UNBUILT(OpQuickLoad)                   // 86
 
 
 #undef ORVELLA_UNBUILT

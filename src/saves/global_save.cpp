@@ -1,0 +1,292 @@
+// The global save file: read flags, global variables and flags, and every user setting.
+// Read once at start-up, rewritten whole on demand. Reading is bounded: a field is read
+// only while every earlier field was present and the file still holds all its bytes;
+// after the first missing field nothing more is read and the targets keep their values.
+#include <cstring>
+
+#include "executive/main_executive.h"
+#include "platform/cp932.h"
+#include "platform/window.h"
+#include "saves/global_save_format.h"
+#include "saves/save_file_io.h"
+
+namespace {
+
+void PutInt(std::vector<uint8_t>& out, int32_t v) {
+    const uint32_t u = uint32_t(v);
+    out.push_back(uint8_t(u));
+    out.push_back(uint8_t(u >> 8));
+    out.push_back(uint8_t(u >> 16));
+    out.push_back(uint8_t(u >> 24));
+}
+
+// Reads fields in order with a running success state.
+class FieldReader {
+public:
+    FieldReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    bool Good() const { return good_; }
+    size_t Remaining() const { return size_ - pos_; }
+    void Fail() { good_ = false; }
+
+    // Reads when the state is good and 4 bytes remain; otherwise the state turns bad.
+    bool Int(int32_t& v) {
+        if (!good_ || Remaining() < 4) {
+            good_ = false;
+            return false;
+        }
+        v = int32_t(uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 | uint32_t(data_[pos_ + 2]) << 16 |
+                    uint32_t(data_[pos_ + 3]) << 24);
+        pos_ += 4;
+        return true;
+    }
+    bool Colour(uint32_t& v) {
+        int32_t i = 0;
+        if (!Int(i)) return false;
+        v = uint32_t(i);
+        return true;
+    }
+    bool Byte(uint8_t& v) {
+        if (!good_ || Remaining() < 1) {
+            good_ = false;
+            return false;
+        }
+        v = data_[pos_++];
+        return true;
+    }
+    // Moves past n bytes when they are all present.
+    bool Skip(size_t n) {
+        if (!good_ || Remaining() < n) {
+            good_ = false;
+            return false;
+        }
+        pos_ += n;
+        return true;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool good_ = true;
+};
+
+}  // namespace
+
+std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(save_folder, GlobalSaveFormat::kFileName); }
+
+void MainExecutive::WriteGlobalSave() {
+    for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
+
+    std::vector<uint8_t> out;
+    out.reserve(1024);
+    // Header.
+    PutInt(out, save_version);
+    PutInt(out, start_counter);
+    PutInt(out, full_screen_setting);
+    PutInt(out, full_screen_scaling);
+    PutInt(out, text_speed_choice);
+    PutInt(out, voice_on);
+    PutInt(out, se_on);
+    PutInt(out, bgm_on);
+    for (int32_t f : font_choice_copies) PutInt(out, f);
+    PutInt(out, skip_unread_option);
+    for (int32_t w : option_words) PutInt(out, w);
+    // Read-flag tables: lines 1..M, a missing line written (and recorded) as unread.
+    auto& tables = read_flags.Tables();
+    PutInt(out, int32_t(tables.size()));
+    for (auto& table : tables) {
+        const int32_t highest = table.empty() ? 0 : std::max(0, table.rbegin()->first);
+        PutInt(out, highest);
+        for (int32_t line = 1; line <= highest; ++line) out.push_back(table[line]);
+    }
+    // Global variables 0..G, the low 8 bits of each in a 4-byte slot.
+    for (int32_t key = 0; key <= global_variable_count; ++key) {
+        auto it = global_variables.find(key);
+        const int32_t v = it == global_variables.end() ? 0 : it->second;
+        out.push_back(uint8_t(uint32_t(v)));
+        out.push_back(0);
+        out.push_back(0);
+        out.push_back(0);
+    }
+    // Global flags, eight to a byte, lowest bit first.
+    const int32_t flag_count = std::max(0, lzw_.PictureSeenFlagCount());
+    const auto& flags = GlobalFlags();
+    uint32_t flags_set = 0;
+    for (int32_t base = 0; base < flag_count; base += 8) {
+        uint8_t byte = 0;
+        for (int32_t bit = 0; bit < 8 && base + bit < flag_count; ++bit) {
+            auto it = flags.find(base + bit);
+            if (it != flags.end() && it->second != 0) {
+                byte = uint8_t(byte | 1u << bit);
+                ++flags_set;
+            }
+        }
+        out.push_back(byte);
+    }
+    PutInt(out, GlobalSaveFormat::CheckWord(flags_set, start_counter));
+    // Settings block.
+    PutInt(out, music_volume);
+    PutInt(out, voice_volume);
+    PutInt(out, se_volume);
+    PutInt(out, bg_voice_volume);
+    PutInt(out, stop_voice_on_advance);
+    PutInt(out, lower_music_during_voice);
+    PutInt(out, bg_voice_on);
+    PutInt(out, text_win.current_ms_per_char);
+    PutInt(out, text_win.configured_ms_per_char);
+    PutInt(out, text_win.auto_ms_per_char);
+    PutInt(out, text_win.auto_flag);
+    PutInt(out, text_win.smooth);
+    PutInt(out, text_win.shadow);
+    PutInt(out, text_win.outline);
+    PutInt(out, text_win.darken);
+    out.push_back(text_win.window_alpha);
+    PutInt(out, int32_t(text_win.text_colour));
+    PutInt(out, int32_t(text_win.shadow_colour));
+    for (int i = 0; i < 16; ++i) {
+        PutInt(out, int32_t(text_win.custom_colours[0][i]));
+        PutInt(out, int32_t(text_win.custom_colours[1][i]));
+    }
+    PutInt(out, skip_effects_while_skipping);
+    PutInt(out, transitions_off);
+    PutInt(out, quit_confirmation);
+
+    // A file that cannot be written is left as it was, without a message.
+    WriteFileReplacing(GlobalSavePath(), out.data(), out.size());
+}
+
+int MainExecutive::ReadGlobalSave() {
+    std::vector<uint8_t> file;
+    if (!ReadWholeSaveFile(GlobalSavePath(), file)) return 1;
+    return ReadGlobalSaveBytes(file.data(), file.size());
+}
+
+int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
+    auto refuse = [this](const std::string& text) {
+        platform_.window->MessageBox(text, game_title, MessageBoxFlags::IconWarning);
+        platform_.window->PostMessage(MessageRecord{Msg::Close, 0, 0});
+        return 0;
+    };
+
+    FieldReader r(data, size);
+    int32_t version = -1;
+    r.Int(version);
+    if (version != save_version) {
+        static const std::string kWrongVersion =
+            Sjis("グローバルセーブデータを正しく認識できませんでした。\n\"gsave00.dat\"を削除後、再び起動してください");
+        return refuse(kWrongVersion);
+    }
+
+    // Header.
+    r.Int(start_counter);
+    const int32_t stored_counter = start_counter;
+    start_counter = int32_t(uint32_t(start_counter) + 1);
+    r.Int(full_screen_setting);
+    r.Int(full_screen_scaling);
+    r.Int(text_speed_choice);
+    r.Int(voice_on);
+    r.Int(se_on);
+    r.Int(bgm_on);
+    for (int32_t& f : font_choice_copies) r.Int(f);
+    r.Int(skip_unread_option);
+    for (int32_t& w : option_words) r.Int(w);
+    for (int i = 0; i < 3; ++i) text_win.font_choice[i] = font_choice_copies[i];
+    ApplyRestoredSettings();
+
+    // Read-flag tables; tables beyond the game's scripts are passed over by their counts.
+    int32_t table_count = 0;
+    r.Int(table_count);
+    auto& tables = read_flags.Tables();
+    for (int32_t t = 0; t < table_count && r.Good(); ++t) {
+        int32_t highest = 0;
+        if (!r.Int(highest) || highest <= 0) continue;
+        if (size_t(highest) > r.Remaining()) {
+            r.Fail();  // a count larger than the file: the check below refuses it
+            break;
+        }
+        if (size_t(t) >= tables.size()) {
+            r.Skip(size_t(highest));
+            continue;
+        }
+        auto& table = tables[size_t(t)];
+        for (int32_t line = 1; line <= highest; ++line) {
+            uint8_t flag = 0;
+            r.Byte(flag);
+            table[line] = flag;
+        }
+    }
+    // Global variables 0..G: the first byte of each slot.
+    for (int32_t key = 0; key <= global_variable_count && r.Good(); ++key) {
+        uint8_t low = 0;
+        if (!r.Byte(low) || !r.Skip(3)) break;
+        global_variables[key] = low;
+    }
+    // Global flags: all eight bits of every byte, the last one included.
+    const int32_t flag_count = std::max(0, lzw_.PictureSeenFlagCount());
+    auto& flags = GlobalFlags();
+    uint32_t flags_set = 0;
+    for (int32_t base = 0; base < flag_count && r.Good(); base += 8) {
+        uint8_t byte = 0;
+        if (!r.Byte(byte)) break;
+        for (int32_t bit = 0; bit < 8; ++bit) {
+            const bool set = (byte >> bit) & 1;
+            flags[base + bit] = set ? 1 : 0;
+            if (set) ++flags_set;
+        }
+    }
+    int32_t check = 0;
+    r.Int(check);
+    if (!r.Good() || check != GlobalSaveFormat::CheckWord(flags_set, stored_counter)) {
+        static const std::string kDamaged = Sjis("グローバルセーブデータを正しく認識できませんでした。");
+        return refuse(kDamaged);
+    }
+
+    // Settings block: the fields present are applied, the rest keep their values.
+    r.Int(music_volume);
+    r.Int(voice_volume);
+    r.Int(se_volume);
+    r.Int(bg_voice_volume);
+    r.Int(stop_voice_on_advance);
+    r.Int(lower_music_during_voice);
+    r.Int(bg_voice_on);
+    // The ducked volume follows the sound manager once it is built; the movie player
+    // plays at the music volume.
+    movie_volume = music_volume;
+    r.Int(text_win.current_ms_per_char);
+    r.Int(text_win.configured_ms_per_char);
+    r.Int(text_win.auto_ms_per_char);
+    r.Int(text_win.auto_flag);
+    r.Int(text_win.smooth);
+    r.Int(text_win.shadow);
+    r.Int(text_win.outline);
+    r.Int(text_win.darken);
+    r.Byte(text_win.window_alpha);
+    r.Colour(text_win.text_colour);
+    r.Colour(text_win.shadow_colour);
+    for (int i = 0; i < 16; ++i) {
+        r.Colour(text_win.custom_colours[0][i]);
+        r.Colour(text_win.custom_colours[1][i]);
+    }
+    r.Int(skip_effects_while_skipping);
+    r.Int(transitions_off);
+    r.Int(quit_confirmation);
+    return 1;
+}
+
+void MainExecutive::ApplyRestoredSettings() {
+    auto set_speed = [this](int32_t ms, int32_t instant) {
+        text_win.current_ms_per_char = ms;
+        text_win.configured_ms_per_char = ms;
+        text_win.instant = instant;
+    };
+    switch (text_speed_choice) {
+        case 0x8008: set_speed(50, 0); break;
+        case 0x8009: set_speed(10, 0); break;
+        case 0x800B: set_speed(0, 1); break;
+        case 0x800D: set_speed(0, 0); break;
+        default: break;
+    }
+    // The voice, sound-effect and music switches take effect in the sound manager once it
+    // is built; until then they are kept as the fields above.
+}

@@ -1,0 +1,247 @@
+// Save files: composing the save image from the running game, restoring the game from an
+// image, and writing or reading the slot chosen in the save/load dialog.
+//
+// An image is parsed whole before anything of the running game is torn down: a file
+// whose counts run past its end is refused and the game goes on untouched.
+#include <cstdio>
+
+#include "executive/main_executive.h"
+#include "platform/cp932.h"
+#include "platform/window.h"
+#include "saves/save_file_io.h"
+#include "saves/save_image_layout.h"
+
+namespace {
+
+void AppendInt(SaveImage& image, int32_t v) {
+    const uint32_t u = uint32_t(v);
+    const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    image.Append(b, 4);
+}
+
+void AppendCounted(SaveImage& image, const void* p, int32_t n) {
+    AppendInt(image, n);
+    image.Append(p, n);
+}
+
+void AppendState(SaveImage& image, const CData& object) {
+    AppendCounted(image, object.StateData(), object.StateSize());
+}
+
+void HandBlock(CData& object, const SaveImageLayout::Span& block) { object.SetStateBlock(block.data, block.size); }
+
+}  // namespace
+
+std::string MainExecutive::SaveSlotPath(int32_t slot) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "save%02d.dat", slot);
+    return SaveFolderFile(save_folder, name);
+}
+
+std::string MainExecutive::QuickSavePath(int32_t n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "Qsave%02d.dat", n);
+    return SaveFolderFile(save_folder, name);
+}
+
+std::vector<uint8_t> MainExecutive::MakeSaveThumbnail() {
+    // The compositor's reduced copy of the frame is not built yet: a black picture of the
+    // thumbnail's size stands in for it.
+    const Surface& frame = draw_.FrameBuffer();
+    const size_t w = size_t(std::max(frame.Width(), 0) / 8);
+    const size_t h = size_t(std::max(frame.Height(), 0) / 8);
+    return std::vector<uint8_t>(w * h * 3, 0);
+}
+
+std::string MainExecutive::SaveDescription() {
+    if (!text_win.page.message.empty()) return BuildSaveDescription(text_win.page.message, nullptr);
+    if (choice_shown) return BuildSaveDescription(std::string(), &text_win.ActiveChoiceWindow().texts);
+    return std::string();
+}
+
+void MainExecutive::ComposeSaveImage() {
+    const std::vector<uint8_t> thumbnail = MakeSaveThumbnail();
+    save_image.Clear();
+    AppendInt(save_image, save_version);
+    AppendCounted(save_image, thumbnail.data(), int32_t(thumbnail.size()));
+    AppendCounted(save_image, save_title.data(), int32_t(save_title.size()));
+    const std::string description = SaveDescription();
+    AppendCounted(save_image, description.data(), int32_t(description.size()));
+
+    SaveState();
+    AppendState(save_image, *this);
+    // The sound manager's block: empty until sound is built.
+    AppendInt(save_image, 0);
+    text_win.SaveState();
+    AppendState(save_image, text_win);
+    text_win.select_win.SaveState();
+    AppendState(save_image, text_win.select_win);
+    text_win.popup_win.SaveState();
+    AppendState(save_image, text_win.popup_win);
+    text_win.popup_win.SaveBoxState();
+    AppendState(save_image, text_win.popup_win);
+    text_win.selectpop_win.SaveState();
+    AppendState(save_image, text_win.selectpop_win);
+    text_win.selectpop_win.SaveBoxState();
+    AppendState(save_image, text_win.selectpop_win);
+
+    RemoveWindowLayersForSave();
+    draw_.SaveState();
+    AppendState(save_image, draw_);
+    RefreshWindowButtonsForSave();
+}
+
+void MainExecutive::RemoveWindowLayersForSave() {
+    StopClickWaitIcon();
+    // The window-button sets of a button frame are not built yet: they place nothing.
+    if (staging.picture || staging.number != -1) {
+        if (text_win.popup_win.shown == 1) draw_.RemoveDisplayEntry(staging.number, staging.slot);
+        if (text_win.selectpop_win.shown == 1) draw_.RemoveDisplayEntry(staging.number, staging.slot);
+    }
+}
+
+void MainExecutive::RefreshWindowButtonsForSave() {
+    if (text_win.shown != 1) return;
+    ShowClickWaitIcon();
+}
+
+void MainExecutive::RestoreFromSaveImage() {
+    SaveImageLayout layout;
+    if (!ParseSaveImageLayout(save_image.Data(), size_t(std::max(save_image.Size(), 0)), layout)) return;
+    const auto& blocks = layout.blocks;
+
+    // 1-4: the screen, the sound and the cached pictures go.
+    draw_.ClearDisplayList();
+    lzw_.Pictures().ReleaseAll();
+
+    // 5: the title up to its first zero byte.
+    save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
+    if (size_t zero = save_title.find('\0'); zero != std::string::npos) save_title.resize(zero);
+
+    // 6-7: the executive, then its active text area.
+    HandBlock(*this, blocks[SaveBlock::Executive]);
+    LoadState();
+    if (text_area_flag == 1)
+        text_win.SwitchToArea2();
+    else if (text_area_flag == 0)
+        text_win.SwitchToArea1();
+    text_win.page.previous_message.clear();
+
+    // 8: the sound block waits for the sound manager.
+    const auto& sound = blocks[SaveBlock::Sound];
+    restored_sound_block.assign(sound.data, sound.data + sound.size);
+
+    // 9: the message window, its choice windows and the compositor.
+    HandBlock(text_win, blocks[SaveBlock::TextWin]);
+    text_win.LoadState();
+    HandBlock(text_win.select_win, blocks[SaveBlock::SelectWin]);
+    text_win.select_win.LoadState();
+    HandBlock(text_win.popup_win, blocks[SaveBlock::PopupList]);
+    text_win.popup_win.LoadState();
+    HandBlock(text_win.popup_win, blocks[SaveBlock::PopupBox]);
+    text_win.popup_win.LoadBoxState();
+    HandBlock(text_win.selectpop_win, blocks[SaveBlock::SelectpopList]);
+    text_win.selectpop_win.LoadState();
+    HandBlock(text_win.selectpop_win, blocks[SaveBlock::SelectpopBox]);
+    text_win.selectpop_win.LoadBoxState();
+    HandBlock(draw_, blocks[SaveBlock::Draw]);
+    draw_.LoadState();
+
+    // 10: the screen background, the saved script at its line.
+    draw_.ClearScreenToBackground();
+    if (LoadScriptText(current_script)) CurrentScript().SeekLine(restore_line_index);
+
+    // 11-12: the icon's frames off the list, slots playing again, pictures attached.
+    RemoveIconFrameEntries(ClickWaitIcon());
+    ReloadSlotsAfterLoad();
+    draw_.AttachCachedPictures(lzw_.Pictures());
+
+    // 13
+    draw_.RedrawAll();
+    SetUpMessageWindow();
+    for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
+
+    // 14-15
+    if (button_set_wait == 0) ShowMessageWindow(false);
+    text_win.button_script = 0;
+    text_win.page.click_wait_suspended = 0;
+
+    // 18: a waiting button set is the sound of the button sets (not built yet); the mode
+    // and the click wait follow as for one.
+    if (button_set_wait != 0) {
+        run_mode = 1;
+        kept_list = 0;
+        if (message_click_wait) SuspendMessageClickWait();
+        return;
+    }
+    const Surface& frame = draw_.FrameBuffer();
+    QueueDirtyArea(0, 0, frame.Width(), frame.Height());
+    text_win.CreateFonts(text_win.text_size);
+    RedrawMessageWindow();
+    if (choice_shown) {
+        if (text_win.page.choice_display_mode == 3)
+            ShowPopupChoices();
+        else
+            ShowSelectpopChoices();
+    }
+    if (slot_animation && !TransitionRunning() && !DisplayChangePending() && !choice_shown)
+        slot_animation = TickSlotAnimations();
+    kept_list = 0;
+    kept_set = 0;
+    resume_selection_request = 0;
+    RestoreAutoModeSetAside();
+    text_win.current_ms_per_char = text_win.configured_ms_per_char;
+    OpEnableRightClickMenu();
+}
+
+bool MainExecutive::WriteSaveImageFile(const std::string& path) {
+    return WriteFileReplacing(path, save_image.Data(), size_t(std::max(save_image.Size(), 0)));
+}
+
+bool MainExecutive::ReadSaveImageFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeSaveFile(path, bytes)) return false;
+    SaveImageLayout layout;
+    if (!ParseSaveImageLayout(bytes.data(), bytes.size(), layout)) return false;
+    save_image.Clear();
+    save_image.Append(bytes.data(), int32_t(bytes.size()));
+    return true;
+}
+
+void MainExecutive::SaveOrLoadSlotFile() {
+    if (!slot_chosen || chosen_slot == -1) {
+        LeaveSaveLoadDialog();
+        return;
+    }
+    if (save_load_mode == 0) {
+        if (WriteSaveImageFile(chosen_slot_path)) {
+            SetVariable(save_result_variable, 1);
+            static const std::string kSaved = Sjis("セーブしました");
+            platform_.window->MessageBox(kSaved, game_title, MessageBoxFlags::IconInformation);
+        } else {
+            static const std::string kSaveFailed = Sjis("セーブ失敗しました\nファイルに書き込めません");
+            platform_.window->MessageBox(kSaveFailed, game_title, MessageBoxFlags::IconError);
+        }
+        LeaveSaveLoadDialog();
+        return;
+    }
+    if (chosen_slot_status == 0) {
+        LeaveSaveLoadDialog();
+        return;
+    }
+    if (!ReadSaveImageFile(chosen_slot_path)) {
+        static const std::string kLoadFailed = Sjis("ロード失敗しました\nファイルを開けません");
+        platform_.window->MessageBox(kLoadFailed, game_title, MessageBoxFlags::IconError);
+        LeaveSaveLoadDialog();
+        return;
+    }
+    SetVariable(save_result_variable, 1);
+    LeaveSaveLoadDialog();
+    RestoreFromSaveImage();
+}
+
+void MainExecutive::LeaveSaveLoadDialog() {
+    run_mode = kept_run_mode;
+    text_win.button_script = 0;
+    if (text_win.page.message.empty()) text_win.page.message = text_win.saved_page.message;
+}

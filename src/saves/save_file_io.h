@@ -1,0 +1,16 @@
+// Whole-file writes and reads of the save files. A write goes to a temporary file in the
+// same folder that replaces the target only once every byte is on disk, so a failed
+// write never leaves a half-written file in place of a good one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// False when the file could not be written completely (the old file is kept).
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
+// The whole file; false when it cannot be opened or read (or is 2 GiB or larger).
+bool ReadWholeSaveFile(const std::string& path, std::vector<uint8_t>& out);
+// Joins the save folder and a file name.
+std::string SaveFolderFile(const std::string& folder, const std::string& name);

@@ -1,0 +1,202 @@
+// The global save file: written on close and read at the next start; damaged files stop
+// start-up with a warning.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gamedata/game_builder.h"
+#include "gamedata/save_builder.h"
+#include "gamedata/script_assembler.h"
+#include "gamedata/temp_dir.h"
+#include "platform/cp932.h"
+#include "platform/headless/headless_platform.h"
+#include "saves/global_save_format.h"
+#include "shell/orvella_app.h"
+
+namespace {
+
+constexpr int32_t kVersion = 7;
+constexpr int32_t kGlobals = 3;   // "GV:": keys 0..3 are stored
+constexpr int32_t kFlags = 10;    // "BV:": two flag bytes
+
+void WriteGame(const std::string& folder) {
+    GameBuilder b("セーブテスト", 320, 200);
+    b.SetKey("VR", kVersion);
+    b.SetKey("GV", kGlobals);
+    b.SetKey("BV", kFlags);
+    ScriptAssembler as;
+    b.AddScript(0, as.Assemble("Let $g1 10"));
+    b.AddScript(1, as.Assemble("Let $g1 11"));
+    b.Write(folder);
+}
+
+struct GameRun : HeadlessPlatform {
+    explicit GameRun(const std::string& folder) : app(platform, Options(folder)) {}
+    static AppOptions Options(const std::string& folder) {
+        AppOptions o;
+        o.game_folder = folder;
+        o.home = folder + "/home";
+        return o;
+    }
+    bool PostedClose() {
+        MessageRecord m;
+        while (window.PeekMessage(m))
+            if (m.code == Msg::Close) return true;
+        return false;
+    }
+    COrvellaApp app;
+};
+
+GlobalSaveContents ValidContents() {
+    GlobalSaveContents c;
+    c.version = kVersion;
+    c.start_counter = 4;
+    c.read_flags = {{1, 0, 1}, {}};
+    c.global_variables = {0, 5, 300, 255};
+    c.flags = std::vector<bool>(kFlags, false);
+    c.flags[9] = true;
+    c.settings = DefaultGlobalSaveSettings();
+    return c;
+}
+
+}  // namespace
+
+TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
+    TempDir dir;
+    WriteGame(dir.Path());
+    {
+        GameRun r(dir.Path());
+        ASSERT_TRUE(r.app.StartUp());
+        MainExecutive& ex = r.app.Executive();
+        ASSERT_EQ(ex.read_flags.Count(), 2u);
+        ex.read_flags.Find(0)->emplace(3, 1);  // lines 1 and 2 are written as unread
+        ex.global_variables[2] = 300;          // only the low byte persists
+        ex.global_variables[3] = 7;
+        ex.GlobalFlags()[0] = 1;
+        ex.GlobalFlags()[9] = 1;
+        ex.text_win.window_alpha = 77;
+        ex.text_win.custom_colours[1][15] = 0x00ABCDEF;
+        ex.transitions_off = 1;
+        ex.quit_confirmation = 0;  // closing asks nothing
+        ex.text_speed_choice = 0x8009;
+        r.app.Modes().full_screen = 0;
+        r.window.Inject(MessageRecord{Msg::Close, 0, 0});
+        r.app.RunPass();
+        EXPECT_TRUE(r.window.IsDestroyed());
+    }
+    const std::string file = ReadWholeFile(dir.File("gsave00.dat"));
+    // 64 header bytes, tables (4 + 3, 4), 4 x (G + 1), ceil(F / 8), check word, settings.
+    EXPECT_EQ(file.size(), size_t(64 + 7 + 4 + 4 * (kGlobals + 1) + 2 + 4 + 209));
+
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp());
+    EXPECT_TRUE(r.window.MessageBoxes().empty());
+    MainExecutive& ex = r.app.Executive();
+    EXPECT_EQ(ex.start_counter, 1);
+    EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
+    EXPECT_EQ(ex.read_flags.Find(0)->count(1), 1u);
+    EXPECT_EQ(ex.read_flags.Get(0, 1), 0);
+    EXPECT_EQ(ex.global_variables[2], 44);
+    EXPECT_EQ(ex.global_variables[3], 7);
+    EXPECT_EQ(ex.GlobalFlags()[0], 1);
+    EXPECT_EQ(ex.GlobalFlags()[9], 1);
+    EXPECT_EQ(ex.GlobalFlags()[15], 0);  // all bits of the last byte are applied
+    EXPECT_EQ(ex.text_win.window_alpha, 77);
+    EXPECT_EQ(ex.text_win.custom_colours[1][15], 0x00ABCDEFu);
+    EXPECT_EQ(ex.transitions_off, 1);
+    EXPECT_EQ(ex.quit_confirmation, 0);
+    EXPECT_EQ(ex.text_speed_choice, 0x8009);
+
+    // The counter as stored went into the check word; the next write stores counter + 1
+    // and still passes the check.
+    ex.WriteGlobalSave();
+    GameRun again(dir.Path());
+    ASSERT_TRUE(again.app.StartUp());
+    EXPECT_TRUE(again.window.MessageBoxes().empty());
+    EXPECT_EQ(again.app.Executive().start_counter, 2);
+}
+
+TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
+    TempDir dir;
+    WriteGame(dir.Path());
+    GlobalSaveContents c = ValidContents();
+    c.text_speed = 0x800B;
+    c.full_screen = 1;
+    c.scaling = 1;
+    c.settings.resize(7);  // the block ends after the sound settings: the rest keeps its values
+    dir.Write("gsave00.dat", BuildGlobalSave(c));
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp());
+    MainExecutive& ex = r.app.Executive();
+    EXPECT_TRUE(r.window.MessageBoxes().empty());
+    EXPECT_EQ(ex.start_counter, 5);
+    EXPECT_EQ(ex.read_flags.Get(0, 1), 1);
+    EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
+    EXPECT_EQ(ex.global_variables[2], 44);
+    EXPECT_EQ(ex.GlobalFlags()[9], 1);
+    EXPECT_EQ(ex.GlobalFlags()[8], 0);
+    EXPECT_EQ(ex.music_volume, -1200);
+    EXPECT_EQ(ex.bg_voice_on, 0);
+    // Instant text from the text-speed choice; the delays of the block were not there.
+    EXPECT_EQ(ex.text_win.instant, 1);
+    EXPECT_EQ(ex.text_win.current_ms_per_char, 0);
+    EXPECT_EQ(ex.text_win.window_alpha, 0);
+    EXPECT_EQ(r.app.Modes().stretch, 1);
+}
+
+TEST(GlobalSave, DamagedFilesWarnCloseTheWindowAndStopStartUp) {
+    static const std::string kLong =
+        Sjis("グローバルセーブデータを正しく認識できませんでした。\n\"gsave00.dat\"を削除後、再び起動してください");
+    static const std::string kShort = Sjis("グローバルセーブデータを正しく認識できませんでした。");
+    const std::string valid = BuildGlobalSave(ValidContents());
+    GlobalSaveContents other = ValidContents();
+    other.version = kVersion + 1;
+    GlobalSaveContents wrong_check = ValidContents();
+    wrong_check.check_adjust = 1;
+    std::string flipped = valid;
+    flipped[64 + 4 + 3 + 4 + 16] ^= 0x01;  // flag 0 set without the check word changed
+    std::string huge_table = valid;
+    huge_table[64 + 3] = 0x7F;  // the first table claims 2^31 - 1 lines
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const std::string* text;
+    } cases[] = {
+        {"two bytes", valid.substr(0, 2), &kLong},
+        {"other version", BuildGlobalSave(other), &kLong},
+        {"header cut", valid.substr(0, 63), &kShort},
+        {"cut before the check word", valid.substr(0, valid.size() - 209 - 2), &kShort},
+        {"wrong check word", BuildGlobalSave(wrong_check), &kShort},
+        {"flag bit changed", flipped, &kShort},
+        {"table larger than the file", huge_table, &kShort},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteGame(dir.Path());
+        dir.Write("gsave00.dat", c.bytes);
+        GameRun r(dir.Path());
+        EXPECT_FALSE(r.app.StartUp()) << c.name;
+        ASSERT_EQ(r.window.MessageBoxes().size(), 1u) << c.name;
+        EXPECT_EQ(r.window.MessageBoxes()[0].text, *c.text) << c.name;
+        EXPECT_EQ(r.window.MessageBoxes()[0].caption, Sjis("セーブテスト")) << c.name;
+        EXPECT_EQ(r.window.MessageBoxes()[0].flags & MessageBoxFlags::IconMask, uint32_t(MessageBoxFlags::IconWarning));
+        EXPECT_TRUE(r.PostedClose()) << c.name;
+    }
+}
+
+TEST(GlobalSave, AFailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    WriteGame(dir.Path());
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp());
+    MainExecutive& ex = r.app.Executive();
+    ex.WriteGlobalSave();
+    const std::string before = ReadWholeFile(dir.File("gsave00.dat"));
+    ASSERT_FALSE(before.empty());
+    // The temporary file cannot be made: a folder stands in its place.
+    std::filesystem::create_directory(dir.File("gsave00.dat.tmp"));
+    ex.global_variables[1] = 99;
+    ex.WriteGlobalSave();
+    EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
+    EXPECT_TRUE(r.window.MessageBoxes().empty());
+}
