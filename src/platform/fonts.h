@@ -49,4 +49,11 @@ public:
     // the internal leading), 0 a default size. A face the machine lacks is replaced by the
     // best Japanese face. Null only when no Japanese face exists at all.
     virtual std::unique_ptr<FontFace> CreateFace(const std::string& face_name, int32_t height) = 0;
+
+    // The entry of JapaneseFaces() that CreateFace(face_name) would use for a face the
+    // machine lacks; empty when the backend cannot tell.
+    virtual std::string MatchFace(const std::string& face_name) {
+        (void)face_name;
+        return {};
+    }
 };

@@ -86,8 +86,13 @@ void CTextWin::Initialize(const Surface& frame, const TextWinSetup& setup) {
     if (font_choice[0] == -1) {
         font_choice[0] = 0;
         static const std::string kDefaultFace = Sjis("ＭＳ ゴシック");
+        // The default face, or the face the fonts put in its place when the machine lacks it
+        // (for fontconfig its match for Japanese, a fixed-pitch Gothic where there is one).
+        std::string wanted = kDefaultFace;
+        if (std::find(face_names.begin(), face_names.end(), wanted) == face_names.end() && fonts_service_)
+            wanted = fonts_service_->MatchFace(kDefaultFace);
         for (size_t i = 0; i < face_names.size(); ++i) {
-            if (face_names[i] == kDefaultFace) {
+            if (!wanted.empty() && face_names[i] == wanted) {
                 font_choice[0] = font_choice[1] = font_choice[2] = int32_t(i);
                 break;
             }

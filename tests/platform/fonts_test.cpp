@@ -279,3 +279,15 @@ TEST_F(PinnedFonts, RealKanjiThroughBothGlyphPathsStaysInItsCell) {
         }
     }
 }
+
+TEST_F(PinnedFonts, AMissingFaceIsMatchedToAListedFixedPitchGothic) {
+    const std::vector<std::string> faces = fonts_->JapaneseFaces();
+    const std::string match = fonts_->MatchFace(Sjis("ＭＳ ゴシック"));
+    ASSERT_FALSE(match.empty());
+    EXPECT_NE(std::find(faces.begin(), faces.end(), match), faces.end()) << Cp932ToUtf8(match);
+    // Fixed pitch: a half-width letter advances half a full-width one.
+    auto face = fonts_->CreateFace(match, 24);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->CharAdvance('m') * 2, face->CharAdvance(kKanji));
+    EXPECT_EQ(face->CharAdvance('i'), face->CharAdvance('m'));
+}

@@ -58,7 +58,7 @@ TEST(MessageGolden, AShortMessageInIpaGothic) {
         ASSERT_TRUE(app.RunPass());
     }
     const Surface& frame = app.Executive().Draw().FrameBuffer();
-    const uint64_t want = 0xc07ec0fd6b597558ull;
+    const uint64_t want = 0x92551dcb0fad7c74ull;
     const uint64_t got = FrameHash(frame);
     if (got != want) {
         const std::string path = TestOutputPath("message-golden-got.png");

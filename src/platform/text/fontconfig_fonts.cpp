@@ -1,5 +1,8 @@
 #include "platform/text/fontconfig_fonts.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -439,6 +442,22 @@ std::string FontconfigFonts::ResolveFile(const std::string& face_name) {
     int index = 0;
     if (!engine_->Resolve(face_name, file, index)) return {};
     return file;
+}
+
+std::string FontconfigFonts::MatchFace(const std::string& face_name) {
+    std::string file;
+    int index = 0;
+    if (!engine_->Resolve(face_name, file, index)) return {};
+    // The same font may be reached through a link (fontconfig's match names the file by
+    // the path it was found under).
+    auto canonical = [](const std::string& path) {
+        char resolved[PATH_MAX];
+        return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    };
+    const std::string wanted = canonical(file);
+    for (const FamilyRecord& f : engine_->families)
+        if (f.index == index && canonical(f.file) == wanted) return f.display;
+    return {};
 }
 
 std::unique_ptr<FontFace> FontconfigFonts::CreateFace(const std::string& face_name, int32_t height) {

@@ -16,6 +16,7 @@ public:
 
     std::vector<std::string> JapaneseFaces() override;
     std::unique_ptr<FontFace> CreateFace(const std::string& face_name, int32_t height) override;
+    std::string MatchFace(const std::string& face_name) override;
 
     // The font file a face name resolves to (for diagnostics and tests); empty when none.
     std::string ResolveFile(const std::string& face_name);
