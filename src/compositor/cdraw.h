@@ -22,6 +22,7 @@
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
+#include "compositor/screen_effect.h"
 #include "compositor/screen_geometry.h"
 #include "compositor/screen_transition.h"
 #include "compositor/zoom_stamp.h"
@@ -270,6 +271,25 @@ public:
     // ---- Where the picture lies on the screen (full screen), and the quake offsets ----
     ScreenGeometry geometry;
 
+    // ---- Timed screen effects (screen_effect.cpp) ----
+    // They share the transition's step, step count, delay and clock words and use its
+    // new-screen picture as the capture; none of the starts touches the clock.
+    void StartWhiteFlash();
+    void StartQuake();
+    // Count n of 0 or below starts nothing; 2n steps, t / n ms apart.
+    void StartColourFlash(int32_t count, int32_t duration_ms, uint32_t colorref);
+    void StartZoomFlash(int32_t count, int32_t duration_ms, int32_t zoom);
+    // One step when more than the step delay has passed since the last transition or
+    // effect step (1; the caller queues the whole screen), else 0 without sleeping.
+    int32_t TickScreenEffect(Clock& clock, int32_t frame_time);
+    // The capture drawn zoomed about the screen centre by the zoom flash's factor.
+    void DrawZoomFrame();
+    // Stops the running effect where it is (the quake offset keeps its value).
+    void CancelScreenEffect();
+    bool ScreenEffectRunning() const { return effect_.flag != 0; }
+    ScreenEffect& Effect() { return effect_; }
+    const ScreenEffect& Effect() const { return effect_; }
+
 private:
     struct BlitPlanes;
     bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
@@ -314,6 +334,7 @@ private:
     // Declared after the frame buffer and the pending flag that it refers to.
     ScreenTransition transition_{frame_, pending_flag_};
     int32_t whole_screen_transition_ = ScreenTransition::kNoTransition;
+    ScreenEffect effect_;
     MersenneTwister random_;
 
     // Animation slots: the game's slots, then the whole-screen slot.

@@ -1,6 +1,7 @@
-// The compositor's services to the executive: the transition state the tick serves, the
-// start of a transition with the executive's skip state and options, the reset to the
-// title and the pictures of the cache that the save block records and restores.
+// The compositor's services to the executive: the transition and screen-effect state the
+// tick serves, the start of an effect and of a transition with the executive's skip state
+// and options, the reset to the title and the pictures of the cache that the save block
+// records and restores.
 #include <algorithm>
 
 #include "compositor/animation_slot.h"
@@ -26,6 +27,31 @@ void MainExecutive::StepTransition() {
 }
 
 void MainExecutive::CancelTransition() { draw_.Transition().Abandon(); }
+
+bool MainExecutive::ScreenEffectRunning() { return draw_.ScreenEffectRunning(); }
+
+// One effect step when it is due; a step shows on the whole screen. Without a clock no
+// step could ever be due, so the effect is given up.
+void MainExecutive::StepScreenEffect() {
+    if (!platform_.clock) {
+        draw_.CancelScreenEffect();
+        return;
+    }
+    if (draw_.TickScreenEffect(*platform_.clock, frame_time) == 1)
+        QueueDirtyArea(0, 0, draw_.ScreenWidth(), draw_.ScreenHeight());
+}
+
+void MainExecutive::CancelScreenEffect() { draw_.CancelScreenEffect(); }
+
+void MainExecutive::StartScreenEffect(int32_t kind, int32_t count, int32_t ms, int32_t value) {
+    switch (kind) {
+        case 0: draw_.StartWhiteFlash(); break;
+        case 1: draw_.StartQuake(); break;
+        case 2: draw_.StartColourFlash(count, ms, uint32_t(value)); break;
+        case 3: draw_.StartZoomFlash(count, ms, value); break;
+        default: break;
+    }
+}
 
 void MainExecutive::StartTransition(int32_t number, int32_t speed) {
     TransitionStart start;

@@ -6,12 +6,6 @@
 // Message window.
 void MainExecutive::StoreItemPanelVariables() {}
 
-// Compositor.
-bool MainExecutive::ScreenEffectRunning() { return false; }
-void MainExecutive::StepScreenEffect() {}
-void MainExecutive::CancelScreenEffect() {}
-void MainExecutive::StartScreenEffect(int32_t, int32_t, int32_t, int32_t) {}
-
 // Sound and movies.
 void MainExecutive::ResetSoundForTitle() {}
 void MainExecutive::PollSound() {}
@@ -32,6 +26,7 @@ void MainExecutive::StopWaitedVoice() {}
 void MainExecutive::StreamFadeTick() {}
 // Settings dialog, save image and save slots.
 void MainExecutive::RunSettingsDialog() {}
+void MainExecutive::ComposeSaveImage() {}
 void MainExecutive::ScanSaveSlots() {}
 // Window buttons and archive button sets.
 MainExecutive::WindowButton MainExecutive::HitWindowButton(int32_t, int32_t) { return {}; }
