@@ -26,7 +26,6 @@ void MainExecutive::StopWaitedVoice() {}
 void MainExecutive::StreamFadeTick() {}
 // Settings dialog, save image and save slots.
 void MainExecutive::RunSettingsDialog() {}
-void MainExecutive::ComposeSaveImage() {}
 void MainExecutive::ScanSaveSlots() {}
 // Window buttons and archive button sets.
 MainExecutive::WindowButton MainExecutive::HitWindowButton(int32_t, int32_t) { return {}; }
