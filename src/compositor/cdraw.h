@@ -30,6 +30,7 @@
 #include "platform/surface.h"
 
 class DirtyRectQueue;
+class GGClickableMap;
 class LZW;
 class PictureCache;
 class PictureEntrySource;
@@ -264,6 +265,26 @@ public:
     // Before a whole-screen capture: every animated slot frozen at its picture.
     void FinishAllAnimations(const SlotDrawServices& services);
 
+    // ---- Button sets (button_set_drawing.cpp) ----
+    // A set shows frames of animation slots at their poses; `animating` is the executive's
+    // slot-animation flag, set when a playing slot's program is taken up; `auto_mode` is
+    // the message window's auto flag. The set's bounds grow by every picture drawn.
+    // The whole set at once (committed and repainted).
+    void DrawClickableMap(GGClickableMap& set, LZW& lzw, int32_t auto_mode, int32_t enabled_only,
+                          int32_t& animating);
+    // The whole set as pending additions; the caller starts the whole-screen transition.
+    void QueueClickableMap(GGClickableMap& set, LZW& lzw, int32_t& animating, int32_t auto_mode,
+                           int32_t enabled_only);
+    // The set's pictures as pending removals, the slots carrying `transition`.
+    void QueueClickableMapRemoval(GGClickableMap& set, LZW& lzw, int32_t transition);
+    // Button i (-1 none) takes state s, every other button but the held one normal; the
+    // looks that changed are drawn. 0 when nothing was to be done (same button, s not 2).
+    int32_t UpdateClickableMapButtons(GGClickableMap& set, LZW& lzw, int32_t& animating, int32_t i,
+                                      int32_t s, int32_t enabled_only, int32_t auto_mode);
+    // The press of window button i: the set's pictures leave the screen; returns the
+    // button's value, -1 for no button.
+    int32_t PressMessageWindowButton(GGClickableMap& set, LZW& lzw, int32_t i, int32_t& animating);
+
     // ---- Save block ----
     void SaveState() override;
     void LoadState() override;
@@ -306,6 +327,12 @@ private:
     void CommitSlotEntry(DisplayList::iterator& it, int32_t layer, int32_t finish, bool& advanced);
     void SaveSlotBlocks();
     void LoadSlotBlock(int32_t slot, std::span<const uint8_t> bytes);
+    // Button-set pieces: one look element shown committed, taken off, or queued.
+    void ShowSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                        int32_t& animating, bool remove_frames_first);
+    void TakeSetElementOff(GGClickableMap& set, int32_t slot_index, int32_t pose, int32_t frame_to_select);
+    void QueueSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                         int32_t& animating, bool remove_frames_first);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
 

@@ -12,11 +12,6 @@ void MainExecutive::PollSound() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
 
-// Region groups and button sets.
-void MainExecutive::ResetStagingRegionGroup() {}
-int32_t MainExecutive::ButtonSetButtonCount(int32_t) { return -1; }
-void MainExecutive::ResetButtonSetsForTitle() {}
-
 // Services that player input and choosing call.
 // Sprite moves, movies, sound and music streams.
 bool MainExecutive::MovieStoppableByClick() { return false; }
@@ -27,22 +22,3 @@ void MainExecutive::StreamFadeTick() {}
 // Settings dialog, save image and save slots.
 void MainExecutive::RunSettingsDialog() {}
 void MainExecutive::ScanSaveSlots() {}
-// Window buttons and archive button sets.
-MainExecutive::WindowButton MainExecutive::HitWindowButton(int32_t, int32_t) { return {}; }
-MainExecutive::WindowButton MainExecutive::WindowButtonAt(int32_t) { return {}; }
-void MainExecutive::PressWindowButton(const WindowButton&) {}
-void MainExecutive::HoverWindowButtons(int32_t, int32_t) {}
-bool MainExecutive::HasCurrentButtonSet() { return false; }
-MainExecutive::SetButton MainExecutive::HitButtonSet(int32_t, int32_t, bool) { return {}; }
-MainExecutive::SetButton MainExecutive::ButtonSetButton(int32_t) { return {}; }
-int32_t MainExecutive::ButtonSetRectCount() { return 0; }
-int32_t MainExecutive::ButtonSetResultVariable() { return button_set_result_variable; }
-int32_t MainExecutive::ButtonSetCancelValue() { return -1; }
-int32_t MainExecutive::ButtonSetWheelValue(int32_t) { return -1; }
-void MainExecutive::ResetButtonSet() {}
-void MainExecutive::ReleaseButtonSet() {}
-void MainExecutive::KeepButtonSetAside() {}
-void MainExecutive::RestoreKeptButtonSet() {}
-void MainExecutive::HoverClickableMap(int32_t, int32_t) {}
-void MainExecutive::MakeButtonSetCurrent(int32_t, int32_t, int32_t) {}
-void MainExecutive::QueueButtonSetRemoval(int32_t, int32_t) {}

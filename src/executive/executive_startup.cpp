@@ -47,6 +47,8 @@ void MainExecutive::Initialize() {
             throw FormatScriptException(kBadSize.c_str(), s.W, s.H);
         }
         draw_.InitDrawSurface(s.W, s.H, s.L);
+        // Region groups and button sets of the archive.
+        LoadRegionGroupsAndMaps();
 
         // Phase 4: the wait state is set; fonts, colours, variables and tables follow.
         frame_time = 0;

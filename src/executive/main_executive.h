@@ -28,7 +28,9 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "windows/clickable_map.h"
 #include "windows/read_flags.h"
+#include "windows/region_group.h"
 #include "windows/text_win.h"
 
 class ScriptException;
@@ -543,6 +545,29 @@ public:
     PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
     PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
                                    const PicturePtr& highlighted_row, const PicturePtr& row);
+
+    // --- Button sets and region groups (windows/executive_button_services.cpp) ----------
+    // Start-up: every region group of the archive (made resident, kept in a list), then
+    // every archive button set in entry order.
+    void LoadRegionGroupsAndMaps();
+    // Archive button set n, null outside the list; the current one (button_set_number).
+    GGClickableMap* ButtonSetAt(int32_t n);
+    GGClickableMap* CurrentButtonSet() { return ButtonSetAt(button_set_number); }
+    // The message window's set of the active area; both are built from the system data
+    // the first time a button frame asks for them. Null for other frames.
+    GGClickableMap* WindowButtonSet();
+    // After a load: the current set with the saved enabled flags is shown again when it
+    // asks for a redraw (RunMode 1).
+    void ReshowClickableMap();
+    // The hover sound: sound-effect entry n into the button-sound slot when effects are
+    // on; the number is remembered as the last effect either way.
+    void PlayButtonSound(int32_t n);
+    std::vector<std::unique_ptr<GGClickableMap>> button_sets;
+    std::unique_ptr<GGClickableMap> window_button_sets[2];
+    int32_t kept_button_set = -1;  // own index of the set kept aside by a script call
+    int32_t last_button_sound = -1;
+    RegionGroup staging_region_group;
+    std::vector<RegionGroup> startup_region_groups;
 
     // --- Save title -------------------------------------------------------------------
     const std::string& SaveTitle() const { return save_title; }

@@ -178,15 +178,7 @@ void MainExecutive::RepaintUnderMessageWindow(const Rect& r, int32_t frame_pictu
     QueueDirtyRect(r);
 }
 
-// --- Window-button sets of a button frame -----------------------------------------------------
-// The two window-button sets belong to the button-set drawing; until it lands a button
-// frame draws no buttons.
-
-void MainExecutive::QueueWindowButtons(int32_t, int32_t) {}
-void MainExecutive::DrawWindowButtonsNow(int32_t) {}
-void MainExecutive::QueueWindowButtonsRemoval(int32_t, int32_t) {}
-void MainExecutive::UpdateMessageWindowButtons() {}
-void MainExecutive::MarkSetButton(int32_t, int32_t) {}
+// The window-button sets of a button frame: executive_button_services.cpp.
 
 // --- Sound services ---------------------------------------------------------------------------
 // Until the sound manager lands no voice plays, and replaying one does nothing.
