@@ -19,13 +19,13 @@ constexpr int32_t kVersion = 7;
 constexpr int32_t kGlobals = 3;   // "GV:": keys 0..3 are stored
 constexpr int32_t kFlags = 10;    // "BV:": two flag bytes
 
-void WriteGame(const std::string& folder) {
+void WriteGame(const std::string& folder, const char* script0 = "Let $g1 10") {
     GameBuilder b("セーブテスト", 320, 200);
     b.SetKey("VR", kVersion);
     b.SetKey("GV", kGlobals);
     b.SetKey("BV", kFlags);
     ScriptAssembler as;
-    b.AddScript(0, as.Assemble("Let $g1 10"));
+    b.AddScript(0, as.Assemble(script0));
     b.AddScript(1, as.Assemble("Let $g1 11"));
     b.Write(folder);
 }
@@ -199,4 +199,17 @@ TEST(GlobalSave, AFailedWriteKeepsTheOldFile) {
     ex.WriteGlobalSave();
     EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
     EXPECT_TRUE(r.window.MessageBoxes().empty());
+}
+
+TEST(GlobalSave, TheInstructionWritesTheFileAtOnce) {
+    TempDir dir;
+    WriteGame(dir.Path(), "Let $F3 1\nWriteGlobalSave\nLet $F4 1");
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp());
+    for (int i = 0; i < 3; ++i) r.app.RunPass();
+    ASSERT_EQ(r.app.Executive().GetVariable(-4), 1);
+    GameRun next(dir.Path());
+    ASSERT_TRUE(next.app.StartUp());
+    EXPECT_EQ(next.app.Executive().GlobalFlags()[3], 1);
+    EXPECT_EQ(next.app.Executive().GlobalFlags()[4], 0);  // set after the write
 }
