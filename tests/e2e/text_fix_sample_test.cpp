@@ -45,6 +45,15 @@ struct SamplePlayer {
         }
         return Win().page.wait_for_click != 0;
     }
+    // A click, then passes until the next page waits.
+    void NextPage() {
+        window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+        for (int i = 0; i < 10 && Win().page.wait_for_click; ++i) {
+            clock.Advance(16);
+            ASSERT_TRUE(app->RunPass());
+        }
+        ASSERT_TRUE(UntilWait(3000));
+    }
 };
 
 }  // namespace
@@ -69,13 +78,16 @@ TEST(TextFixSample, TheFirstPageIsTypedAsWrittenOnTheFrameAndAClickTurnsIt) {
     EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
 
     // The click finishes the page; the next one starts at the top of the area.
-    p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
-    for (int i = 0; i < 10 && w.page.wait_for_click; ++i) {
-        p.clock.Advance(16);
-        ASSERT_TRUE(p.app->RunPass());
-    }
-    ASSERT_TRUE(p.UntilWait(3000));
+    p.NextPage();
     EXPECT_EQ(w.backlog.messages.size(), 1u);
     EXPECT_EQ(w.page.message.substr(0, 8), "This is ");
     EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
+
+    // The question before the message-window choices waits on its own page: the list
+    // finishes the message it starts on.
+    p.NextPage();
+    EXPECT_EQ(w.page.message, Sjis("青い人が真ん中へ歩いていきます。") + "\xFE\xFE");
+    p.NextPage();
+    EXPECT_EQ(w.page.message, Sjis("どちらへ行きますか？") + "\xFE\xFE");
+    EXPECT_EQ(p.app->Executive().run_mode, 0);
 }

@@ -50,6 +50,8 @@ PageBreak
 slot 1 2 1 0 1 1200
 PageBreak
 > どちらへ行きますか？
+# The message-window list starts a page of its own: the question is read first.
+PageBreak
 BeginJumpChoices
 ChoiceValue @stay
 text "草原に残る\n"
