@@ -4,7 +4,9 @@
 // it ends, given up in a skip-to mode) and the quake offsets reaching the presenter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,27 @@ TEST(ScreenEffect, ZoomFrameTakesTheCapturePixelsAboutTheCentreAndKeepsTheRest) 
         EXPECT_TRUE(FramesEqual(rig.draw.FrameBuffer(), Remapped(rig.screen, under, c.columns, c.rows),
                                 "zoom-frame-" + std::to_string(c.zoom)))
             << c.zoom;
+    }
+}
+
+// At the real screen size the centre is found from W and H: zoom 1500 on 1280 x 720 gives
+// k = 1 / 1.5, xoff = trunc(426.67 / 2) = 213, yoff = 120, so the corners take capture
+// columns 213 and 213 + trunc(1279 k) = 1065 and memory rows 120 and 120 + 479 = 599.
+TEST(ScreenEffect, ZoomFrameAtFullSizeCentresOnTheRealScreen) {
+    Rig rig(1280, 720);
+    std::mt19937 rng(11);
+    FillRandom(rig.draw.FrameBuffer(), rng);
+    rig.screen = rig.draw.FrameBuffer();
+    rig.draw.StartZoomFlash(1, 100, 1500);
+    rig.StepAfter(100, "full-size zoom");
+    const Surface& f = rig.draw.FrameBuffer();
+    struct Probe {
+        int32_t x, row, source_x, source_row;
+    } probes[] = {{0, 0, 213, 120}, {1279, 0, 1065, 120}, {0, 719, 213, 599}, {1279, 719, 1065, 599}};
+    for (const Probe& p : probes) {
+        const uint8_t* got = f.MemoryRow(p.row) + p.x * 3;
+        const uint8_t* want = rig.screen.MemoryRow(p.source_row) + p.source_x * 3;
+        EXPECT_TRUE(std::equal(got, got + 3, want)) << p.x << ", " << p.row;
     }
 }
 
