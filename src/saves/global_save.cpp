@@ -264,6 +264,8 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Int(text_win.outline);
     r.Int(text_win.darken);
     r.Byte(text_win.window_alpha);
+    for (auto& set : window_button_sets)
+        if (set) set->window_alpha = text_win.window_alpha;
     r.Colour(text_win.text_colour);
     r.Colour(text_win.shadow_colour);
     for (int i = 0; i < 16; ++i) {

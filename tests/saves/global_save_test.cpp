@@ -142,6 +142,16 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     EXPECT_EQ(ex.text_win.current_ms_per_char, 0);
     EXPECT_EQ(ex.text_win.window_alpha, 0);
     EXPECT_EQ(r.app.Modes().stretch, 1);
+
+    // With the whole block, the window-button sets take the window transparency.
+    ex.window_button_sets[1] = std::make_unique<GGClickableMap>();
+    GlobalSaveContents whole = ValidContents();
+    whole.start_counter = ex.start_counter - 1;
+    const std::string bytes = BuildGlobalSave(whole);
+    ASSERT_EQ(ex.ReadGlobalSaveBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
+    EXPECT_EQ(ex.text_win.window_alpha, 200);
+    EXPECT_EQ(ex.window_button_sets[1]->window_alpha, 200);
+    EXPECT_EQ(ex.text_win.current_ms_per_char, 30);
 }
 
 TEST(GlobalSave, DamagedFilesWarnCloseTheWindowAndStopStartUp) {
