@@ -41,7 +41,11 @@ void MainExecutive::StepScreenEffect() {
         QueueDirtyArea(0, 0, draw_.ScreenWidth(), draw_.ScreenHeight());
 }
 
-void MainExecutive::CancelScreenEffect() { draw_.CancelScreenEffect(); }
+void MainExecutive::CancelScreenEffect() {
+    draw_.CancelScreenEffect();
+    // Shown again unshifted.
+    QueueDirtyArea(0, 0, draw_.ScreenWidth(), draw_.ScreenHeight());
+}
 
 void MainExecutive::StartScreenEffect(int32_t kind, int32_t count, int32_t ms, int32_t value) {
     switch (kind) {

@@ -153,6 +153,9 @@ void CDraw::StartZoomFlash(int32_t count, int32_t duration_ms, int32_t zoom) {
 void CDraw::CancelScreenEffect() {
     effect_.flag = 0;
     effect_.mode = ScreenEffect::kNone;
+    // A quake given up half-way would leave the whole picture shifted in the window.
+    geometry.quake_x = 0;
+    geometry.quake_y = 0;
 }
 
 void CDraw::DrawZoomFrame() { effect_.DrawZoom(transition_.new_screen, frame_, effect_.zoom_factor); }

@@ -255,7 +255,7 @@ TEST_F(ScreenEffectTick, EachStepQueuesTheWholeScreenAndNoInstructionRunsUntilTh
     EXPECT_EQ(ex_->GetVariable(1), 7);
 }
 
-TEST_F(ScreenEffectTick, EitherSkipToModeGivesTheQuakeUpWhereItStands) {
+TEST_F(ScreenEffectTick, EitherSkipToModeGivesTheQuakeUpAndPutsThePictureBack) {
     for (int mode = 0; mode < 2; ++mode) {
         Start("Quake\nLet $g1 7");
         RunUntilEffect();
@@ -266,9 +266,11 @@ TEST_F(ScreenEffectTick, EitherSkipToModeGivesTheQuakeUpWhereItStands) {
             ex_->skip_to_unread = 1;
         else
             ex_->skip_to_next_choice = 1;
-        EXPECT_TRUE(Pass(51).empty()) << mode;  // cancelled, not stepped
+        // Cancelled, not stepped: the whole screen is queued to be shown unshifted.
+        EXPECT_EQ(Pass(51), (std::vector<Rect>{{0, 0, ex_->Draw().ScreenWidth(), ex_->Draw().ScreenHeight()}}))
+            << mode;
         EXPECT_FALSE(ex_->ScreenEffectRunning()) << mode;
-        EXPECT_EQ(ex_->Draw().geometry.quake_y, 10) << mode;
+        EXPECT_EQ(ex_->Draw().geometry.quake_y, 0) << mode;
         for (int i = 0; i < 3; ++i) Pass(1);
         EXPECT_EQ(ex_->GetVariable(1), 7) << mode;  // the script goes on
     }
