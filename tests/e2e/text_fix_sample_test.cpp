@@ -90,4 +90,12 @@ TEST(TextFixSample, TheFirstPageIsTypedAsWrittenOnTheFrameAndAClickTurnsIt) {
     p.NextPage();
     EXPECT_EQ(w.page.message, Sjis("どちらへ行きますか？") + "\xFE\xFE");
     EXPECT_EQ(p.app->Executive().run_mode, 0);
+    // The click shows the list.
+    p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+    for (int i = 0; i < 20 && p.app->Executive().run_mode != 1; ++i) {
+        p.clock.Advance(16);
+        ASSERT_TRUE(p.app->RunPass());
+    }
+    ASSERT_EQ(p.app->Executive().run_mode, 1);
+    EXPECT_EQ(w.select_win.texts.size(), 2u);
 }
