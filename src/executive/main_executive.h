@@ -85,6 +85,8 @@ public:
     std::vector<uint8_t> MakeSaveThumbnail();
     void RemoveWindowLayersForSave();
     void RefreshWindowButtonsForSave();
+    // Animation slot n, or null outside the slot table.
+    AnimationSlot* WindowSlot(int32_t n);
     // Replaces the running game by the state in the save image.
     void RestoreFromSaveImage();
     // After the save/load dialog: the image written to the chosen slot, or read and restored.

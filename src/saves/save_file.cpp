@@ -93,7 +93,31 @@ void MainExecutive::ComposeSaveImage() {
 
 void MainExecutive::RemoveWindowLayersForSave() {
     StopClickWaitIcon();
-    // The window-button sets of a button frame are not built yet: they place nothing.
+    // The buttons of a button frame: each shown button slot, the base slot and the shown
+    // extra slots lose the entry of their current picture; playing buttons lose their
+    // frame pictures and play lists.
+    if (text_win.frame_kind == CTextWin::kFrameButtons) {
+        if (GGClickableMap* set = WindowButtonSet()) {
+            auto drop_current = [this](int32_t slot) {
+                AnimationSlot* s = WindowSlot(slot);
+                if (!s) return;
+                const int32_t picture = s->GetCurrentPicture(0);
+                if (picture != -1) draw_.RemoveDisplayEntry(picture, slot);
+            };
+            for (const auto& button : set->buttons) {
+                AnimationSlot* s = WindowSlot(button->slot);
+                if (!s || s->shown != 1) continue;
+                drop_current(button->slot);
+                if (s->playing == 1) {
+                    draw_.RemoveAnimationFrames(*s, nullptr, 0);
+                    s->play.Clear();
+                }
+            }
+            drop_current(set->base_slot);
+            for (int32_t slot : set->extra_slots)
+                if (AnimationSlot* s = WindowSlot(slot); s && s->shown == 1) drop_current(slot);
+        }
+    }
     if (staging.picture || staging.number != -1) {
         if (text_win.popup_win.shown == 1) draw_.RemoveDisplayEntry(staging.number, staging.slot);
         if (text_win.selectpop_win.shown == 1) draw_.RemoveDisplayEntry(staging.number, staging.slot);
@@ -103,6 +127,39 @@ void MainExecutive::RemoveWindowLayersForSave() {
 void MainExecutive::RefreshWindowButtonsForSave() {
     if (text_win.shown != 1) return;
     ShowClickWaitIcon();
+    if (text_win.frame_kind != CTextWin::kFrameButtons) return;
+    GGClickableMap* set = WindowButtonSet();
+    if (!set) return;
+    // Puts slot `slot`'s current picture back at its pose; false when it has none.
+    auto add_current = [this](int32_t slot) {
+        AnimationSlot* s = WindowSlot(slot);
+        if (!s) return false;
+        const int32_t picture = s->GetCurrentPicture(0);
+        const int32_t layer = s->CurrentLayer();
+        if (picture < 0 || layer <= 0) return false;
+        const SlotPosition p = s->PosePosition(s->pose);
+        draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, picture, Point{p.x, p.y}, layer, slot, 1,
+                              DisplayEntry::kCommitted, -1);
+        return true;
+    };
+    for (const auto& button : set->buttons) {
+        if (button->drawn != 1 || !add_current(button->slot)) continue;
+        AnimationSlot* s = WindowSlot(button->slot);
+        s->shown = 1;
+        if (s->playing == 1) draw_.ReloadSlotPictures(lzw_.Pictures(), lzw_, *s, slot_animation);
+    }
+    add_current(set->base_slot);
+    for (int32_t slot : set->extra_slots) {
+        if (AnimationSlot* s = WindowSlot(slot)) {
+            s->pose_changed = 0;
+            s->previous_pose = -1;
+        }
+        add_current(slot);
+    }
+}
+
+AnimationSlot* MainExecutive::WindowSlot(int32_t slot) {
+    return slot >= 0 && slot < draw_.SlotCount() ? draw_.Slot(slot) : nullptr;
 }
 
 void MainExecutive::RestoreFromSaveImage() {
