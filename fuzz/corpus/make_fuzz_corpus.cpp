@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "gamedata/animation_builder.h"
 #include "gamedata/archive_builder.h"
+#include "gamedata/button_set_builder.h"
 #include "gamedata/container_builder.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/lzss_encoder.h"
@@ -152,6 +153,32 @@ Seeds SaveFileSeeds() {
     return {full, full.substr(0, full.size() / 2)};
 }
 
+Seeds ButtonSetSeeds() {
+    ButtonSetSpec set;
+    set.base_slot = 1;
+    set.idle_slots = {2};
+    set.idle_frames = {1};
+    set.idle_poses = {0};
+    ButtonSpec b;
+    b.slot = 3, b.left = 10, b.top = 10, b.right = 50, b.bottom = 30;
+    b.normal = {{1, 0}};
+    b.hover = {{2, 0}, {3, 1}};
+    b.pressed = {{4, 0}};
+    b.auto_look = {{5, 2}};
+    b.value = 1, b.default_flag = 1, b.hover_sound = 2;
+    set.buttons = {b, b};
+    set.extra_slots = {6, 7};
+    set.cancel_value = 9;
+    const std::string rects = BuildButtonSetDefinition(set);
+    set.colour_picture = 0;
+    RegionGroupSpec group;
+    group.items = {{1, 2, 3}};
+    group.header_picture = 7;
+    group.groups = {{{{10, 5, 6}}, {40}, {{11, 0, 0}}, {{0, 0, 10, 10}}, {{12, 1, 1}}}};
+    return {rects, BuildButtonSetDefinition(set), rects.substr(0, rects.size() / 2),
+            BuildRegionGroupDefinition(group)};
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -165,6 +192,7 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"slot_formats", SlotFormatSeeds},
         {"global_save", GlobalSaveSeeds},
         {"save_file", SaveFileSeeds},
+        {"button_sets", ButtonSetSeeds},
     };
     return table;
 }

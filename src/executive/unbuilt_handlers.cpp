@@ -14,7 +14,6 @@ ORVELLA_UNBUILT(OpGaugeFromLeft)               // 142
 ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 
 // Region groups and the item-list panel.
-ORVELLA_UNBUILT(OpClearRegionGroup)            // 33
 ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133
 
 // Sound and movie instructions.

@@ -304,3 +304,25 @@ void MainExecutive::ReshowClickableMap() {
 }
 
 void MainExecutive::PlayButtonSound(int32_t n) { last_button_sound = n; }
+
+// --- The staging region group -----------------------------------------------------------------
+
+// 33: the staging group's pictures leave the screen and the cache; the group is emptied.
+void MainExecutive::OpClearRegionGroup() {
+    for (int32_t n : staging_region_group.placed_pictures) {
+        const DisplayEntry e = draw_.FindDisplayEntry(n, DisplayEntry::kNoSlot);
+        if (!e.picture) continue;
+        if (!e.picture->fixed_position) {
+            e.picture->x = e.x;
+            e.picture->y = e.y;
+            e.picture->screen_rect = Rect::FromSize(e.x, e.y, e.picture->width, e.picture->height);
+        }
+        RemovePlacedObject(e, 0);
+    }
+    for (int32_t n : staging_region_group.placed_pictures)
+        if (draw_.FindDisplayEntry(n, DisplayEntry::kNoSlot).picture) lzw_.Pictures().ReleasePicture(n);
+    staging_region_group.Reset();
+    button_set_wait = 0;
+    draw_.RedrawAll();
+    QueueDirtyArea(0, 0, draw_.FrameBuffer().Width(), draw_.FrameBuffer().Height());
+}

@@ -57,6 +57,8 @@ protected:
         game.AddEntry('f', BuildSlotDefinition({{3}, {}, {{30, 30, 1, 0}}}));
         const std::string set = BuildButtonSetDefinition(TestSet());
         game.AddEntry('e', set);
+        // Region group 0: picture 3 at (40, 5); picture 2 named as its header.
+        game.AddEntry('d', BuildRegionGroupDefinition({{{3, 40, 5}}, 2, 0, 0, {}}));
         game.SetBlobs(set, set);
         game.Write(dir.Path());
         ex.Archive().OpenArchives(dir.Path());
@@ -162,4 +164,32 @@ TEST_F(ButtonSetDrawingTest, AWindowButtonPressTakesTheWindowSetOffTheScreen) {
     ex.UpdateMessageWindowButtons();
     EXPECT_EQ(At(11, 11), kNormal);
     EXPECT_EQ(At(21, 11), kNormal);
+}
+
+TEST_F(ButtonSetDrawingTest, ClearingTheStagingRegionGroupTakesItsPicturesOff) {
+    // Start-up kept the group in its list, made its item resident and left staging empty.
+    ASSERT_EQ(ex.startup_region_groups.size(), 1u);
+    EXPECT_EQ(ex.startup_region_groups[0].placed_pictures, (std::vector<int32_t>{3, 2}));
+    EXPECT_TRUE(ex.staging_region_group.placed_pictures.empty());
+    EXPECT_EQ(ex.staging_region_group.source_index, -1);
+    ASSERT_TRUE(ex.Archive().Pictures().GetCachedPicture(3));
+    // With an empty staging group only the button-set flag goes.
+    ex.button_set_wait = 1;
+    ex.OpClearRegionGroup();
+    EXPECT_EQ(ex.button_set_wait, 0);
+    // A staged group (as a restore leaves it) with its picture on the screen.
+    ASSERT_EQ(LoadRegionGroup(ex.Archive(), 0, 4, ex.staging_region_group), 1);
+    EXPECT_EQ(ex.staging_region_group.loader_value, 4);
+    EXPECT_EQ(ex.staging_region_group.source_index, 0);
+    EXPECT_EQ(LoadRegionGroup(ex.Archive(), 1, 4, ex.staging_region_group), 0);
+    ex.Draw().AddDisplayEntry(ex.Archive().Pictures(), ex.Archive(), 3, Point{40, 5}, 0, DisplayEntry::kNoSlot, 1,
+                              DisplayEntry::kCommitted, -1);
+    ex.Draw().RedrawAll();
+    EXPECT_EQ(At(40, 5), kIdle);
+    Start("ClearRegionGroup\nLet $g1 2\nstay:\nGotoLine @stay\n");
+    ASSERT_TRUE(RunUntilVariable(as.Game(1), 2, 10));
+    EXPECT_EQ(At(40, 5), 0u);
+    EXPECT_FALSE(ex.Draw().FindDisplayEntry(3, DisplayEntry::kNoSlot).picture);
+    EXPECT_TRUE(ex.staging_region_group.placed_pictures.empty());
+    EXPECT_EQ(ex.staging_region_group.source_index, -1);
 }
