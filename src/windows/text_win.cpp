@@ -302,8 +302,10 @@ void CTextWin::ShowMessageWindow(MessageWindowHost& host, bool take_transition) 
         }
         shown = 1;
     } else {
-        // No window-button sets draw this frame: the area under the window is drawn anew.
-        host.RepaintUnderWindow(WindowRect(), frame_kind == kFramePicture ? frame_picture : -1);
+        // No window-button sets draw this frame: the area under the window is drawn anew,
+        // with the picture frame only while the window is shown (a full redraw of the screen
+        // shows the window too, and must not bring a hidden window's frame back).
+        host.RepaintUnderWindow(WindowRect(), frame_kind == kFramePicture && shown == 1 ? frame_picture : -1);
     }
     int32_t copies[3];
     if (host.FontChoiceCopies(copies) && copies[0] != -1 &&

@@ -32,7 +32,9 @@ constexpr uint32_t kBlue = 0x0000FFu;  // 0x00RRGGBB as the surface reports it
 }  // namespace
 
 TEST(TextFixFrame, TheIconStepsOverTheFrameAndAHiddenWindowTakesTheFrameAlong) {
-    MessageGame g("ShowMessageWindow\n> あ\nPageBreak\n> い\nHideMessageWindow\nLet $g1 1\nend:\nGotoLine @end\n", 0,
+    MessageGame g("ShowMessageWindow\n> あ\nPageBreak\n> い\nHideMessageWindow\nRedrawAll\nClearMessage\nLet $g1 1\n"
+                  "end:\nGotoLine @end\n",
+                  0,
                   {{"T", 0}, {"C", 0}, {"L", 4}}, {}, AddFrameAndIcon);
     ASSERT_TRUE(g.UntilWait());
     ASSERT_EQ(g.Win().frame_kind, CTextWin::kFramePicture);
@@ -58,7 +60,8 @@ TEST(TextFixFrame, TheIconStepsOverTheFrameAndAHiddenWindowTakesTheFrameAlong) {
     EXPECT_EQ(frame_entries(), 1);
     EXPECT_EQ(frame.PixelAt(at.x + 1, at.y + 1), kBlue) << "the finished page leaves the bare frame";
     // Hiding the window takes the frame off the display list: a later redraw of the
-    // screen does not bring it back.
+    // screen, or an instruction that shows the window's frame again, does not bring it back
+    // while the window is hidden.
     for (int i = 0; i < 10 && g.G(1) == 0; ++i) g.Pass();
     ASSERT_EQ(g.G(1), 1);
     EXPECT_EQ(frame_entries(), 0);
