@@ -218,15 +218,34 @@ void MainExecutive::RestoreFromSaveImage() {
     SetUpMessageWindow();
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
 
-    // 14-15
-    if (button_set_wait == 0) ShowMessageWindow(false);
+    // 14-15: the window with its own buttons drawn afresh.
+    if (button_set_wait == 0) {
+        ShowMessageWindow(false);
+        GGClickableMap* buttons = text_win.shown == 1 && skip_mode == 0 ? WindowButtonSet() : nullptr;
+        if (buttons) {
+            for (auto& b : buttons->buttons) b->drawn = 0;
+            if (draw_.UpdateClickableMapButtons(*buttons, lzw_, slot_animation, -1, BottonGG::kNormal, enabled_only,
+                                                text_win.auto_flag) == 1)
+                QueueDirtyRect(buttons->bounds);
+        }
+    }
     text_win.button_script = 0;
     text_win.page.click_wait_suspended = 0;
 
-    // 18: a waiting button set is the sound of the button sets (not built yet); the mode
-    // and the click wait follow as for one.
+    // 18, a button set was waiting: its buttons start again from their normal state
+    // (only the enabled ones of an enabled-only show) and it waits for the player.
     if (button_set_wait != 0) {
-        run_mode = 1;
+        if (GGClickableMap* set = CurrentButtonSet()) {
+            set->transition = 0;
+            if (set->UsesColourMap()) set->colour_picture = lzw_.LoadClickableMapPicture(set->colour_picture_number);
+            if (MessageShown()) set->window_alpha = text_win.window_alpha;
+            for (const auto& button : set->buttons) {
+                if (enabled_only && !button->enabled) continue;
+                if (AnimationSlot* slot = WindowSlot(button->slot)) slot->ClearPlayState();
+            }
+            StartTransition(set->transition, 1);
+            run_mode = 1;
+        }
         kept_list = 0;
         if (message_click_wait) SuspendMessageClickWait();
         return;

@@ -47,6 +47,7 @@ protected:
         game.AddEntry('f', BuildSlotDefinition({{1, 2}, {}, {{10, 10, 1, 0}}}));
         game.AddEntry('f', BuildSlotDefinition({{1, 2}, {}, {{20, 10, 1, 0}}}));
         const std::string set = BuildButtonSetDefinition(WindowSet());
+        game.AddEntry('e', set);
         game.SetBlobs(set, set);
         game.Write(dir.Path());
         ex.Archive().OpenArchives(dir.Path());
@@ -86,4 +87,30 @@ TEST_F(WindowButtonsSave, TheButtonsLeaveTheListForTheCompositorBlockAndComeBack
     ex.text_win.shown = 0;
     ex.RefreshWindowButtonsForSave();
     EXPECT_TRUE(ButtonEntries().empty());
+}
+
+TEST_F(WindowButtonsSave, ALoadWithAButtonSetWaitingWaitsAgainWithItsButtonsNormal) {
+    ex.text_win.shown = 0;
+    ex.text_win.frame_kind = CTextWin::kFrameNone;
+    Start("ShowClickableMap 0 $g5 9999\nLet $g6 1\nstay:\nGotoLine @stay\n");
+    for (int i = 0; i < 10 && ex.run_mode != 1; ++i) Pass();
+    ASSERT_EQ(ex.run_mode, 1);
+    ASSERT_EQ(ex.button_set_wait, 1);
+    ex.ComposeSaveImage();
+
+    // The player moves on: the set is taken away and its slots change.
+    ex.run_mode = 0;
+    ex.button_set_wait = 0;
+    ex.CurrentButtonSet()->transition = 7;
+    ex.Draw().Slot(1)->frame_index = 2;
+    ex.Draw().Slot(1)->playing = 1;
+    ex.RestoreFromSaveImage();
+    EXPECT_EQ(ex.run_mode, 1);
+    EXPECT_EQ(ex.button_set_wait, 1);
+    ASSERT_NE(ex.CurrentButtonSet(), nullptr);
+    EXPECT_EQ(ex.CurrentButtonSet()->transition, 0);
+    for (int32_t slot : {1, 2}) {
+        EXPECT_EQ(ex.Draw().Slot(slot)->frame_index, -1) << slot;
+        EXPECT_EQ(ex.Draw().Slot(slot)->playing, 0) << slot;
+    }
 }
