@@ -27,7 +27,28 @@ const BottonGG::Look& ShownLook(const BottonGG& b, int32_t auto_mode) {
     return auto_mode == 1 && !auto_look.Empty() ? auto_look : b.StateLook();
 }
 
+// Whether the slot now shows frame index `frame` (the numbering of AnimationSlot).
+bool SlotShowsFrame(const AnimationSlot& slot, int32_t frame) {
+    if (frame < 1) frame = 1;
+    if (frame < slot.StaticCount()) return slot.playing != 1 && slot.frame_index == frame;
+    return slot.playing == 1 && int64_t(slot.frame_index) == int64_t(frame) - slot.StaticCount();
+}
+
 }  // namespace
+
+bool CDraw::TakeAutoLookOff(GGClickableMap& set, const BottonGG& b) {
+    // The button's one slot also shows its state looks: the auto look is taken off only
+    // while the slot shows it, not whatever picture the slot shows now.
+    const AnimationSlot* slot = RealSlot(b.slot);
+    const BottonGG::Look& look = b.looks[BottonGG::kAutoLook];
+    bool taken = false;
+    for (size_t k = 0; slot && k < look.Count(); ++k) {
+        if (!SlotShowsFrame(*slot, look.frames[k])) continue;
+        TakeSetElementOff(set, b.slot, look.poses[k], kNoFrameSelect);
+        taken = true;
+    }
+    return taken;
+}
 
 void CDraw::ShowSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
                            int32_t& animating, bool remove_frames_first) {
@@ -109,10 +130,7 @@ void CDraw::DrawClickableMap(GGClickableMap& set, LZW& lzw, int32_t auto_mode, i
     for (auto& b : set.buttons) {
         if (enabled_only && b->enabled != 1) continue;
         const BottonGG::Look& look = ShownLook(*b, auto_mode);
-        if (auto_mode != 1) {
-            const BottonGG::Look& auto_look = b->looks[BottonGG::kAutoLook];
-            for (size_t k = 0; k < auto_look.Count(); ++k) TakeSetElementOff(set, b->slot, auto_look.poses[k], kNoFrameSelect);
-        }
+        if (auto_mode != 1) TakeAutoLookOff(set, *b);
         for (size_t k = 0; k < look.Count(); ++k)
             ShowSetElement(set, lzw, b->slot, look.frames[k], look.poses[k], animating, true);
         b->drawn = look.Empty() ? 0 : 1;
@@ -131,10 +149,7 @@ void CDraw::QueueClickableMap(GGClickableMap& set, LZW& lzw, int32_t& animating,
     for (auto& b : set.buttons) {
         if (enabled_only && b->enabled != 1) continue;
         const BottonGG::Look& look = ShownLook(*b, auto_mode);
-        if (auto_mode != 1) {
-            const BottonGG::Look& auto_look = b->looks[BottonGG::kAutoLook];
-            for (size_t k = 0; k < auto_look.Count(); ++k) TakeSetElementOff(set, b->slot, auto_look.poses[k], kNoFrameSelect);
-        }
+        if (auto_mode != 1) TakeAutoLookOff(set, *b);
         for (size_t k = 0; k < look.Count(); ++k)
             QueueSetElement(set, lzw, b->slot, look.frames[k], look.poses[k], animating, true);
         b->drawn = look.Empty() ? 0 : 1;
@@ -217,8 +232,14 @@ int32_t CDraw::UpdateClickableMapButtons(GGClickableMap& set, LZW& lzw, int32_t&
             b->drawn = 1;
             continue;
         }
-        if (auto_mode != 1)
-            for (size_t k = 0; k < auto_look.Count(); ++k) TakeSetElementOff(set, b->slot, auto_look.poses[k], kNoFrameSelect);
+        if (auto_mode != 1 && TakeAutoLookOff(set, *b)) {
+            // Out of auto mode the button shows its state's look again at once.
+            const BottonGG::Look& look = b->StateLook();
+            for (size_t k = 0; k < look.Count(); ++k)
+                ShowSetElement(set, lzw, b->slot, look.frames[k], look.poses[k], animating, false);
+            b->drawn = look.Empty() ? 0 : 1;
+            continue;
+        }
         if (b->changed != 1 || b->state == BottonGG::kPressed) continue;
         const BottonGG::Look& off = b->looks[b->state == BottonGG::kHover ? BottonGG::kNormal : BottonGG::kHover];
         const BottonGG::Look& on = b->looks[b->state == BottonGG::kHover ? BottonGG::kHover : BottonGG::kNormal];

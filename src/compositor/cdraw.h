@@ -30,6 +30,7 @@
 #include "platform/surface.h"
 
 class DirtyRectQueue;
+class BottonGG;
 class GGClickableMap;
 class LZW;
 class PictureCache;
@@ -333,6 +334,7 @@ private:
     void TakeSetElementOff(GGClickableMap& set, int32_t slot_index, int32_t pose, int32_t frame_to_select);
     void QueueSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
                          int32_t& animating, bool remove_frames_first);
+    bool TakeAutoLookOff(GGClickableMap& set, const BottonGG& b);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
 

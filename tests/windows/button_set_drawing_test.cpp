@@ -43,6 +43,21 @@ ButtonSetSpec TestSet() {
     return s;
 }
 
+// Set 1 is hit-tested by colour index: button 0 (index 3) is the default button, button 1
+// (index 4) has an auto-mode look.
+ButtonSetSpec ColourSet() {
+    ButtonSetSpec s = TestSet();
+    s.idle_slots = s.idle_frames = s.idle_poses = {};
+    s.base_slot = -1;
+    s.colour_picture = 0;
+    s.buttons[0].top = 3;
+    s.buttons[0].default_flag = 1;
+    s.buttons[0].pressed = {{1, 0}};
+    s.buttons[1].top = 4;
+    s.buttons[1].auto_look = {{2, 0}};
+    return s;
+}
+
 class ButtonSetDrawingTest : public ExecutiveTest {
 protected:
     ButtonSetDrawingTest() {
@@ -57,6 +72,9 @@ protected:
         game.AddEntry('f', BuildSlotDefinition({{3}, {}, {{30, 30, 1, 0}}}));
         const std::string set = BuildButtonSetDefinition(TestSet());
         game.AddEntry('e', set);
+        game.AddEntry('e', BuildButtonSetDefinition(ColourSet()));
+        // The colour-index picture: every byte 3, the index of set 1's first button.
+        game.AddEntry('o', Square(8, 8, 3));
         // Region group 0: picture 3 at (40, 5); picture 2 named as its header.
         game.AddEntry('d', BuildRegionGroupDefinition({{{3, 40, 5}}, 2, 0, 0, {}}));
         game.SetBlobs(set, set);
@@ -84,7 +102,7 @@ protected:
 
 TEST_F(ButtonSetDrawingTest, AShowWithoutTransitionWaitsForTheCommit) {
     ASSERT_EQ(ex.ButtonSetButtonCount(0), 2);
-    EXPECT_EQ(ex.ButtonSetButtonCount(1), -1);
+    EXPECT_EQ(ex.ButtonSetButtonCount(2), -1);
     ShowSet();
     EXPECT_EQ(ex.button_set_wait, 1);
     EXPECT_TRUE(ex.HasCurrentButtonSet());
@@ -192,4 +210,35 @@ TEST_F(ButtonSetDrawingTest, ClearingTheStagingRegionGroupTakesItsPicturesOff) {
     EXPECT_FALSE(ex.Draw().FindDisplayEntry(3, DisplayEntry::kNoSlot).picture);
     EXPECT_TRUE(ex.staging_region_group.placed_pictures.empty());
     EXPECT_EQ(ex.staging_region_group.source_index, -1);
+}
+
+TEST_F(ButtonSetDrawingTest, AColourIndexSetHoldsItsDefaultButtonAndShowsAutoLooks) {
+    Start("ShowClickableMap 1 $g5 9999\nstay:\nGotoLine @stay\n");
+    Pass();
+    ASSERT_EQ(ex.run_mode, 1);
+    ex.Draw().CommitDisplayList(1);
+    // The picture was loaded by the show; its index 3 names button 0 wherever y >= 1.
+    ASSERT_TRUE(ex.CurrentButtonSet()->colour_picture);
+    EXPECT_EQ(ex.HitButtonSet(2, 2, false).index, 0);
+    EXPECT_EQ(ex.HitButtonSet(2, 0, false).index, -1);
+    EXPECT_EQ(ex.HitButtonSet(20, 20, false).index, -1);  // outside the picture
+    // Hovering the held button changes no state; the other button stays normal.
+    ex.HoverClickableMap(2, 2);
+    EXPECT_EQ(ex.CurrentButtonSet()->Button(0)->state, BottonGG::kPressed);
+    EXPECT_EQ(ex.CurrentButtonSet()->Button(1)->state, BottonGG::kNormal);
+    EXPECT_EQ(At(21, 11), kNormal);
+    // In auto mode the update shows button 1's auto look instead of its state's.
+    ex.text_win.auto_flag = 1;
+    ex.HoverClickableMap(30, 30);
+    EXPECT_EQ(At(21, 11), kHover);
+    EXPECT_EQ(At(11, 11), kNormal);
+    // Out of auto mode the next update takes the auto look off and the normal one is back.
+    ex.text_win.auto_flag = 0;
+    ex.HoverClickableMap(2, 2);
+    EXPECT_EQ(At(21, 11), kNormal);
+    // The pick resets the set: the default button pressed again, the picture dropped.
+    ex.OnSelectAt(3, 3);
+    EXPECT_EQ(G(5), 11);
+    EXPECT_EQ(ex.ButtonSetAt(1)->Button(0)->state, BottonGG::kPressed);
+    EXPECT_FALSE(ex.ButtonSetAt(1)->colour_picture);
 }
