@@ -224,6 +224,7 @@ void MainExecutive::StepSpriteMove() {
     moving_entry.x = Truncate(s->move_x);
     moving_entry.y = Truncate(s->move_y);
     moving_entry.PositionPicture();
+    const Rect old_place = p ? p->screen_rect : Rect{};
     if (p) DropPictureAndRepaint(*p, 0);
     if (s->StepMove(frame_time)) {
         sprite_move = 0;
@@ -235,7 +236,12 @@ void MainExecutive::StepSpriteMove() {
     if (p) p->screen_rect = PlacementRect(x, y, p->width, p->height);
     moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{x, y}, layer, s->number, 1,
                                          DisplayEntry::kCommitted, moving_slot);
-    if (p) RepaintPictureArea(*p, 0);
+    // A sprite that passes over the shown message window would wipe its text: the text is
+    // drawn again over the repainted areas.
+    const Rect window = text_win.WindowRect();
+    const bool over_text = p && MessageShown() &&
+                           (!old_place.Intersect(window).IsEmpty() || !p->screen_rect.Intersect(window).IsEmpty());
+    if (p) RepaintPictureArea(*p, over_text ? 1 : 0);
 }
 
 void MainExecutive::FinishSpriteMove() {

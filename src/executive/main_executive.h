@@ -727,7 +727,7 @@ public:
     // Persistent options (global save): transitions complete at once and effects are not
     // started while skipping; 1 = every transition completes at once, and any non-zero
     // value keeps effects from starting.
-    int32_t skip_effects_while_skipping = 0;
+    int32_t skip_effects_while_skipping = 1;
     int32_t transitions_off = 0;
     // Entries removed by opcode 25 until opcode 26 puts them back.
     std::vector<DisplayEntry> removed_entries;
