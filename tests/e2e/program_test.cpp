@@ -11,8 +11,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,13 +29,6 @@ struct ProgramRun {
     std::string err;
     double seconds = 0;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the program with `args` and the given answers, its data home in `home`; killed after
 // `timeout_s` seconds.
@@ -97,7 +88,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-    run.err = ReadFile(err_path);
+    run.err = ReadWholeFile(err_path);
 #else
     (void)args, (void)answers, (void)home, (void)timeout_s;
 #endif
