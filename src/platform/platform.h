@@ -13,6 +13,7 @@ class Fonts;
 class DisplayModes;
 class ImageDecoder;
 class DialogHost;
+class AudioDevice;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -23,4 +24,5 @@ struct Platform {
     DisplayModes* display = nullptr;
     ImageDecoder* image_decoder = nullptr;  // system images (BMP, JPEG, GIF); optional
     DialogHost* dialogs = nullptr;          // modal dialogs; optional
+    AudioDevice* audio = nullptr;           // sound output; optional (null: silent)
 };

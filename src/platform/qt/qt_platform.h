@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/audio/sdl_audio_output.h"
 #include "platform/media/ffmpeg_image_decoder.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_dialog_host.h"
@@ -33,5 +34,6 @@ private:
     QtDialogHost dialogs_;
     FontconfigFonts fonts_;
     FfmpegImageDecoder image_decoder_;
+    SdlAudioDevice audio_;  // silent (no service) when no device opens
     Platform platform_;
 };

@@ -1,0 +1,171 @@
+// AudioMixer: an AudioDevice whose playing buffers are mixed by hand into 16-bit stereo
+// at 44100 Hz. The SDL output pulls it from its audio callback; tests pull it directly.
+// Each buffer's volume is a gain of 10^(v/2000); the sum is clipped to 16 bits. Mixing
+// takes no allocation: it walks the registered buffers under the mixer's lock and
+// accumulates in a fixed stack block. Other sample rates are stepped through at their
+// own rate (nearest sample).
+//
+// Header-only so that the desktop output and the headless test device share one mixer
+// without the test programs linking the desktop backends.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio_device.h"
+
+class AudioMixer : public AudioDevice {
+public:
+    static constexpr int32_t kOutputRate = 44100;
+
+    AudioMixer() { buffers_.reserve(64); }
+    ~AudioMixer() override = default;
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    std::unique_ptr<AudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t size) override {
+        if (size == 0 || (format.channels != 1 && format.channels != 2) ||
+            (format.bits != 8 && format.bits != 16) || format.sample_rate < 1000 ||
+            format.sample_rate > 192000)
+            return nullptr;
+        auto b = std::make_unique<Buffer>(*this, format, size);
+        std::lock_guard<std::mutex> lock(mutex_);
+        buffers_.push_back(b.get());
+        return b;
+    }
+
+    // Mixes `frames` stereo frames (left, right interleaved) into `out` and advances
+    // every playing buffer.
+    void Mix(int16_t* out, size_t frames) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        constexpr size_t kBlock = 256;
+        int32_t acc[kBlock * 2];
+        while (frames > 0) {
+            const size_t n = std::min(frames, kBlock);
+            std::memset(acc, 0, sizeof(int32_t) * n * 2);
+            for (Buffer* b : buffers_)
+                if (b->playing_) b->MixInto(acc, n);
+            for (size_t i = 0; i < n * 2; ++i) out[i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
+            out += n * 2;
+            frames -= n;
+        }
+    }
+
+    // The gain of a volume in hundredths of a decibel, in 1/65536 steps.
+    static int32_t GainQ16(int32_t hundredths_db) {
+        const int32_t v = std::clamp(hundredths_db, kAudioVolumeMin, kAudioVolumeMax);
+        if (v <= kAudioVolumeMin) return 0;
+        return int32_t(std::lround(std::pow(10.0, v / 2000.0) * 65536.0));
+    }
+
+private:
+    class Buffer : public AudioBuffer {
+    public:
+        Buffer(AudioMixer& mixer, const AudioFormat& format, uint32_t size)
+            : mixer_(mixer), format_(format), data_(size, format.bits == 8 ? 0x80 : 0) {
+            frame_bytes_ = uint32_t(format.BlockAlign());
+            frames_ = size / frame_bytes_;
+            step_q16_ = (uint64_t(uint32_t(format.sample_rate)) << 16) / uint32_t(kOutputRate);
+            gain_q16_ = GainQ16(0);
+        }
+        ~Buffer() override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            auto& v = mixer_.buffers_;
+            v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        }
+        const AudioFormat& Format() const override { return format_; }
+        uint32_t Size() const override { return uint32_t(data_.size()); }
+        bool Write(uint32_t offset, const void* data, uint32_t n) override {
+            const uint64_t size = data_.size();
+            if (offset >= size || n > size) return false;
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            const uint32_t first = uint32_t(std::min<uint64_t>(n, size - offset));
+            const auto* src = static_cast<const uint8_t*>(data);
+            if (first) std::memcpy(data_.data() + offset, src, first);
+            if (n > first) std::memcpy(data_.data(), src + first, n - first);
+            return true;
+        }
+        void Play(bool looping) override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            looping_ = looping;
+            playing_ = frames_ > 0;
+        }
+        void Stop() override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            playing_ = false;
+        }
+        uint32_t Status() const override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            return (playing_ ? AudioStatus::kPlaying : 0) | (playing_ && looping_ ? AudioStatus::kLooping : 0);
+        }
+        void GetCursors(uint32_t* play, uint32_t* write) const override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            const uint32_t p = uint32_t(position_q16_ >> 16) * frame_bytes_;
+            if (play) *play = p;
+            // The mixer reads a block of at most 256 output frames ahead of the cursor.
+            if (write) *write = uint32_t((p + 512u * frame_bytes_) % data_.size());
+        }
+        void SetPosition(uint32_t byte_offset) override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            const uint32_t frame = std::min(byte_offset / frame_bytes_, frames_);
+            position_q16_ = uint64_t(frame) << 16;
+        }
+        void SetVolume(int32_t v) override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            volume_ = std::clamp(v, kAudioVolumeMin, kAudioVolumeMax);
+            gain_q16_ = GainQ16(volume_);
+        }
+        int32_t Volume() const override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            return volume_;
+        }
+
+        // Under the mixer's lock.
+        void MixInto(int32_t* acc, size_t n) {
+            const uint8_t* d = data_.data();
+            const uint64_t end = uint64_t(frames_) << 16;
+            for (size_t i = 0; i < n; ++i) {
+                if (position_q16_ >= end) {
+                    if (!looping_) {
+                        playing_ = false;
+                        position_q16_ = end;
+                        return;
+                    }
+                    position_q16_ %= end;
+                }
+                const uint8_t* f = d + size_t(position_q16_ >> 16) * frame_bytes_;
+                int32_t l, r;
+                if (format_.bits == 16) {
+                    l = int16_t(uint16_t(f[0] | (f[1] << 8)));
+                    r = format_.channels == 2 ? int16_t(uint16_t(f[2] | (f[3] << 8))) : l;
+                } else {
+                    l = (int32_t(f[0]) - 128) * 256;
+                    r = format_.channels == 2 ? (int32_t(f[1]) - 128) * 256 : l;
+                }
+                acc[i * 2] += int32_t((int64_t(l) * gain_q16_) >> 16);
+                acc[i * 2 + 1] += int32_t((int64_t(r) * gain_q16_) >> 16);
+                position_q16_ += step_q16_;
+            }
+        }
+
+        AudioMixer& mixer_;
+        AudioFormat format_;
+        std::vector<uint8_t> data_;
+        uint32_t frame_bytes_ = 4;
+        uint32_t frames_ = 0;
+        uint64_t step_q16_ = 1u << 16;
+        uint64_t position_q16_ = 0;
+        int32_t volume_ = 0;
+        int32_t gain_q16_ = 65536;
+        bool playing_ = false;
+        bool looping_ = false;
+
+        friend class AudioMixer;
+    };
+
+    mutable std::mutex mutex_;
+    std::vector<Buffer*> buffers_;
+};
