@@ -58,30 +58,71 @@ TEST(SampleGame, StartsAndShowsItsScenes) {
         ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
 }
 
-TEST(SampleGame, ClickingAndChoosingPlaysItFromStartToEndAndAgain) {
+// Hash of a region of the frame (top-down rows).
+uint64_t RegionHash(const Surface& s, const Rect& r) {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) h = (h ^ s.PixelAt(x, y)) * 1099511628211ull;
+    return h;
+}
+
+// Writes the frame when a region's hash is not the expected one.
+void ExpectRegion(const Surface& s, const Rect& r, uint64_t want, const char* name) {
+    const uint64_t got = RegionHash(s, r);
+    if (got != want) WriteSurfacePng(s, TestOutputPath(std::string("sample-") + name + ".png"));
+    EXPECT_EQ(got, want) << name << ": region hash 0x" << std::hex << got;
+}
+
+TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     Player p;
     ASSERT_TRUE(p.app->StartUp());
     MainExecutive& ex = p.app->Executive();
-    bool typed = false, chose = false;
-    int pass = 0;
-    // A player who clicks now and then and answers every choice with its first or second
-    // answer by the digit keys, until the game has come round to its start twice.
-    for (; pass < 60000 && ex.GetVariable(1) < 3; ++pass) {
+    CTextWin& w = ex.text_win;
+    // The answers, one per choice shown: dusk, keep quiet; stay; dusk, talk.
+    const std::vector<uint32_t> answers = {2, 2, 1, 2, 1};
+    size_t answered = 0;
+    bool was_choosing = false;
+    std::vector<std::string> pages;
+    bool first_page_checked = false, dusk_checked = false;
+    for (int pass = 0; pass < 60000 && ex.GetVariable(1) < 4; ++pass) {
         p.clock.Advance(16);
-        if (pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
-        if (ex.run_mode == 1) {
-            chose = true;
-            uint32_t key = VKey::Digit0 + 1 + uint32_t(ex.GetVariable(1) % 2);
-            p.window.Inject({Msg::KeyDown, key, 0});
-        }
-        if (!ex.text_win.page.message.empty()) typed = true;
+        const bool choosing = ex.run_mode == 1;
+        if (choosing && !was_choosing && answered < answers.size())
+            p.window.Inject({Msg::KeyDown, VKey::Digit0 + answers[answered++], 0});
+        was_choosing = choosing;
+        if (!choosing && pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
         ASSERT_TRUE(p.app->RunPass());
         ASSERT_EQ(ex.running, 1) << "the executive stopped at pass " << pass << ": "
                                  << Cp932ToUtf8(p.window.MessageBoxes().back().text);
+        if (w.page.wait_for_click && (pages.empty() || pages.back() != w.page.message)) {
+            pages.push_back(w.page.message);
+            const Surface& frame = ex.Draw().FrameBuffer();
+            // Named points: the first page in the message window; the dusk scene.
+            if (!first_page_checked && ex.GetVariable(1) == 1) {
+                first_page_checked = true;
+                ExpectRegion(frame, {700, 560, 1240, 710}, 0x36b78812d314f93full, "first-page");
+            }
+            if (!dusk_checked && w.page.message.find(Sjis("夕暮れになりました")) != std::string::npos) {
+                dusk_checked = true;
+                ExpectRegion(frame, {900, 0, 1280, 200}, 0x1799d983724af866ull, "dusk");
+            }
+        }
     }
-    EXPECT_GE(ex.GetVariable(1), 3) << "the game did not come round to its start";
-    EXPECT_TRUE(typed);
-    EXPECT_TRUE(chose);
+    EXPECT_GE(ex.GetVariable(1), 4) << "the game did not come round to its start three times";
+    EXPECT_EQ(answered, answers.size());
+    EXPECT_TRUE(first_page_checked);
+    EXPECT_TRUE(dusk_checked);
+    auto seen = [&](const char* utf8) {
+        for (const std::string& page : pages)
+            if (page.find(Sjis(utf8)) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(seen("草原に残ることにしました"));
+    EXPECT_TRUE(seen("夕暮れになりました"));
+    EXPECT_TRUE(seen("二人は黙って夕日を眺めました"));
+    EXPECT_TRUE(seen("「こんばんは。いい夕暮れですね。」"));
+    EXPECT_TRUE(seen("二回目の訪問、ありがとうございました"));  // the condition expression
+    EXPECT_EQ(ex.current_script, 0);
     for (const MessageBoxRecord& box : p.window.MessageBoxes())
         ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
 }
