@@ -215,3 +215,19 @@ TEST(Presenting, QueuedRectanglesReachTheWindowClippedAndShifted) {
     EXPECT_EQ(h.window.Presents()[0].src, (Rect{2, 0, 8, 1}));
     EXPECT_EQ(h.window.Presents()[0].dst, (Rect{0, 0, 6, 1}));
 }
+
+TEST(StartUp, AMissingScriptZeroIsAPhaseOneErrorAndTheWindowCloses) {
+    TempDir dir;
+    GameBuilder b("台本なし", 320, 200);
+    b.AddScript(3, ScriptAssembler().Assemble("Let $g1 1"));
+    b.Write(dir.Path());
+    Harness h;
+    COrvellaApp app(h.platform, h.Options(dir.Path()));
+    ASSERT_TRUE(app.StartUp());
+    ASSERT_EQ(h.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(h.window.MessageBoxes()[0].text, Sjis("開始スクリプトを開けません"));
+    EXPECT_EQ(h.window.MessageBoxes()[0].caption, Sjis("初期起動エラー 1"));
+    EXPECT_FALSE(app.RunPass());
+    EXPECT_TRUE(h.window.IsDestroyed());
+    EXPECT_EQ(h.window.MessageBoxes().size(), 1u);  // no quit question
+}
