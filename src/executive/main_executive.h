@@ -437,6 +437,10 @@ public:
     int OnLeftClick(int32_t x, int32_t y);
     // The Home key: the third window button.
     int OnHomeKey();
+    // What a left click and the Home key share before the window buttons: a running
+    // transition, an input wait, a sprite move, the page, a movie and the click wait.
+    // -1 when the caller goes on to its window button, else the answer to give.
+    int AdvanceBeforeWindowButton();
     void OnRightClick();
     // The low 16 bits of `w`, signed, are the wheel turn (negative: toward the player).
     void OnMouseWheel(uint32_t w);

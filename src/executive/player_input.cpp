@@ -48,35 +48,8 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
         click_jump_line = -1;
         return 0;
     }
-    // 3.
-    if (TransitionRunning()) {
-        LeaveSkipMode();
-        return 0;
-    }
-    // 4.
-    if (input_wait) JumpOnInput(Msg::LButtonUp, uint32_t(-1));
-    // 5.
-    if (sprite_move && SpriteMoveClickMode() == 1) {
-        FinishSpriteMove();
-        LeaveSkipMode();
-        return 0;
-    }
-    // 6-7.
-    CompletePage();
-    if (movie_playing && MovieStoppableByClick()) {
-        StopMovie();
-        movie_playing = 0;
-    }
-    // 8-9.
-    if (text_win.shown != 1 || !MessageClickWait()) {
-        LeaveSkipMode();
-        EndClickWait();
-        return 0;
-    }
-    if (text_win.button_script) {
-        EndClickWait();
-        return 2;
-    }
+    // 3-9.
+    if (const int answer = AdvanceBeforeWindowButton(); answer != -1) return answer;
     // 10. Enter and Space never hit a button.
     const WindowButton button = (x == kNoPoint && y == kNoPoint) ? WindowButton{} : HitWindowButton(x, y);
     if (button.index < 0) {
@@ -112,8 +85,7 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
     return 1;
 }
 
-int MainExecutive::OnHomeKey() {
-    if (input_lock) return 0;
+int MainExecutive::AdvanceBeforeWindowButton() {
     if (TransitionRunning()) {
         LeaveSkipMode();
         return 0;
@@ -138,6 +110,12 @@ int MainExecutive::OnHomeKey() {
         EndClickWait();
         return 2;
     }
+    return -1;
+}
+
+int MainExecutive::OnHomeKey() {
+    if (input_lock) return 0;
+    if (const int answer = AdvanceBeforeWindowButton(); answer != -1) return answer;
     // The third button of the current set; a set of fewer buttons does nothing.
     const WindowButton button = WindowButtonAt(2);
     if (button.index < 0) return 0;
