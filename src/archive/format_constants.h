@@ -42,3 +42,13 @@ inline constexpr uint8_t kSettingsValueReset = 250;
 inline constexpr uint8_t kGlyphMaskValue = 255;
 // The text key the fixture builders use when a test names none.
 inline constexpr uint8_t kDefaultTextKey = 0x5C;
+
+// Masked audio (voice, effect and music entries): the magic that stands in place of
+// "OggS", and the key whose bytes (and its terminating zero) are XORed over bytes
+// kAudioMaskFirst..kAudioMaskLast of the entry.
+inline constexpr char kAudioMaskMagic[5] = "Quvo";
+inline constexpr char kAudioMaskKey[] =
+    "6E0B3C52-91D4-4F7A-B8E2-0C5D97A1F346 Every voice and every song of this game is kept behind a key.";
+inline constexpr size_t kAudioMaskKeyLength = sizeof(kAudioMaskKey) - 1;  // 98
+inline constexpr size_t kAudioMaskFirst = 4;
+inline constexpr size_t kAudioMaskLast = 3614;

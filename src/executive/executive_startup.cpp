@@ -35,6 +35,7 @@ void MainExecutive::Initialize() {
         second_text_area = s.GM;
 
         draw_.BuildAnimationSlots(lzw_);
+        sound.InitDirectSound(platform_.audio);
         // The layers that the hidden-layer switch hides.
         std::vector<int32_t> hidden_layers;
         lzw_.LoadHiddenLayerList(hidden_layers);

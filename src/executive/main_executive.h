@@ -28,6 +28,7 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "sound/sound.h"
 #include "windows/clickable_map.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
@@ -727,6 +728,8 @@ public:
     int32_t chosen_slot_status = 0;
     // The sound block of the last restored image, kept for the sound manager.
     std::vector<uint8_t> restored_sound_block;
+    // The sound manager: one-shot slots, voice state, volumes and switches.
+    Sound sound;
 
     // Persistent options (global save): transitions complete at once and effects are not
     // started while skipping; 1 = every transition completes at once, and any non-zero

@@ -17,14 +17,10 @@ ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133
 
 // Sound and movie instructions.
-ORVELLA_UNBUILT(OpPlayVoice)                   // 43
 ORVELLA_UNBUILT(OpPlayBgmFile)                 // 44
 ORVELLA_UNBUILT(OpStopBgmFile)                 // 45
-ORVELLA_UNBUILT(OpPlaySe)                      // 46
 ORVELLA_UNBUILT(OpPlayMovie)                   // 72
 ORVELLA_UNBUILT(OpFadeOutBgmFile)              // 73
-ORVELLA_UNBUILT(OpStopVoice)                   // 97
-ORVELLA_UNBUILT(OpStopSe)                      // 98
 ORVELLA_UNBUILT(OpPlayVoiceWait)               // 109
 ORVELLA_UNBUILT(OpSetBgVoice)                  // 114
 ORVELLA_UNBUILT(OpCrossFadeStream)             // 131

@@ -303,7 +303,12 @@ void MainExecutive::ReshowClickableMap() {
     run_mode = 1;
 }
 
-void MainExecutive::PlayButtonSound(int32_t n) { last_button_sound = n; }
+void MainExecutive::PlayButtonSound(int32_t n) {
+    last_button_sound = n;
+    sound.last_se_id = n;
+    if (!sound.se_on) return;
+    if (lzw_.ReadSoundEffectEntry(n, sound.SoundData()) && sound.LoadBuffer(SoundSlot::kButtonSe)) sound.PlayButtonSe();
+}
 
 // --- The staging region group -----------------------------------------------------------------
 

@@ -181,13 +181,14 @@ void MainExecutive::RepaintUnderMessageWindow(const Rect& r, int32_t frame_pictu
 // The window-button sets of a button frame: executive_button_services.cpp.
 
 // --- Sound services ---------------------------------------------------------------------------
-// Until the sound manager lands no voice plays, and replaying one does nothing.
+// Forwards to the sound manager.
 
-bool MainExecutive::VoicePlaying() { return false; }
-bool MainExecutive::ScriptVoicePlaying() { return false; }
-void MainExecutive::StopVoiceForPageAdvance() {}
-void MainExecutive::ClearScriptVoice() {}
-bool MainExecutive::VoiceOutputOn() { return true; }
+bool MainExecutive::VoicePlaying() { return sound.voice_playing != 0; }
+bool MainExecutive::ScriptVoicePlaying() { return sound.script_voice != 0; }
+void MainExecutive::StopVoiceForPageAdvance() { sound.StopVoice(); }
+void MainExecutive::ClearScriptVoice() { sound.script_voice = 0; }
+bool MainExecutive::VoiceOutputOn() { return sound.voice_on != 0; }
+// Replaying a backlog voice still answers "replayed" without playing it.
 bool MainExecutive::PlayBacklogVoice(int32_t) { return true; }
-void MainExecutive::MarkVoiceSkipped(int32_t) {}
+void MainExecutive::MarkVoiceSkipped(int32_t skipped) { sound.voice_skipped = skipped; }
 void MainExecutive::ReplayMusicFile() {}

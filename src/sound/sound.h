@@ -1,0 +1,111 @@
+// Sound: the sound manager. It owns the audio device's one-shot slots (sound effect,
+// voice, button sound, background voice), each holding at most one buffer that plays
+// once; it turns voice and effect entries (masked Ogg Vorbis or RIFF WAVE PCM) into
+// samples, keeps the volumes and switches, and notices when a voice has ended. All of it
+// runs on the main thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "archive/byte_buffer.h"
+#include "archive/cdata.h"
+#include "platform/audio_device.h"
+
+namespace SoundSlot {
+inline constexpr int kSe = 0;
+inline constexpr int kVoice = 1;
+inline constexpr int kButtonSe = 2;
+inline constexpr int kBgVoice = 3;
+inline constexpr int kCount = 4;
+}  // namespace SoundSlot
+
+class Sound : public CData {
+public:
+    Sound();
+    ~Sound() override;
+
+    // The sound block of a save: music-file running flag, music-file index, background
+    // voice id and set flag, the streams' flags, the current stream.
+    void SaveState() override;
+    void LoadState() override;
+
+    // Takes the audio device (null: no sound; every load then makes no buffer).
+    void InitDirectSound(AudioDevice* device);
+    // Every slot stopped and released, and the device let go.
+    void StopAll();
+    void ReleaseDirectSound();
+
+    // The entry to load: the caller reads it here (LZW::ReadVoiceEntry or
+    // ReadSoundEffectEntry), then calls LoadBuffer.
+    ByteBuffer& SoundData() { return sound_data_; }
+    // Decodes the sound data into the slot's buffer; 0 when it cannot be decoded.
+    int LoadBuffer(int slot);
+
+    void PlayVoice();
+    void PlaySe();
+    void PlayButtonSe();
+    void PlayBgVoice();
+    void StopVoice();
+    void StopSe();
+    void StopButtonSe();
+    void StopBgVoice();
+    bool IsVoicePlaying() const;
+    void RestartBgVoiceIfEnded();
+    void SetBgVoiceVolume(int32_t v);
+    void SetBgmVolume(int32_t v);
+    void UpdateDuckedVolume();
+    // Once per executive tick: detects the end of the voice. 1 when a voice is marked
+    // playing but has no buffer (its entry was not read), else 0.
+    int Poll();
+
+    const AudioBuffer* SlotBuffer(int slot) const;
+    AudioDevice* Device() const { return device_; }
+
+    // Unmasks (or masks: the operation is its own inverse) bytes 4..3614 of a masked
+    // audio entry, as far as the entry reaches.
+    static void UnmaskAudio(uint8_t* data, size_t size);
+
+    // State.
+    int32_t bgm_file_running = 0;
+    int32_t bgm_file_index = -1;
+    int32_t bgm_on = 1;
+    int32_t current_stream = -1;
+    int32_t voice_playing = 0;
+    int32_t last_voice_id = -1;
+    int32_t stop_voice_on_advance = 0;
+    int32_t voice_on = 1;
+    int32_t last_se_id = -1;
+    int32_t se_on = 1;
+    int32_t voice_skipped = 0;
+    int32_t bg_voice_on = 1;
+    int32_t bgm_volume = -2000;
+    int32_t voice_volume = -2000;
+    int32_t se_volume = -2000;
+    int32_t bg_voice_volume = -2000;
+    int32_t saved_bg_voice_volume = -2000;
+    int32_t script_voice = 0;
+    int32_t lower_music_during_voice = 1;
+    int32_t ducked_volume = 0;
+    int32_t voice_wait = 0;
+    int32_t bg_voice_id = -1;
+    int32_t bg_voice_set = 0;
+    int32_t bg_voice_ducked = 0;
+    int32_t timer_tick_ms = 100;
+    int32_t voice_deferred = 0;
+
+private:
+    bool DecodeOggToPcm(AudioFormat& format);
+    bool DecodeWaveAcm(AudioFormat& format);
+    void CreateStaticBuffer(int slot, const AudioFormat& format);
+    void PlaySlot(int slot, int32_t volume);
+    void ReleaseSlot(int slot);
+
+    AudioDevice* device_ = nullptr;
+    std::array<std::unique_ptr<AudioBuffer>, SoundSlot::kCount> slots_;
+    ByteBuffer sound_data_;  // exact; its third field is the in-memory file's position
+    ByteBuffer pcm_;         // exact
+    std::string mask_key_;
+};

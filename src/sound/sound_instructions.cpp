@@ -1,0 +1,61 @@
+// The executive's voice and sound-effect instructions, and the seams through which the
+// message window and the buttons reach the sound manager.
+#include "executive/main_executive.h"
+
+namespace {
+
+// Effect or voice entry `n` read into the sound manager's data, then loaded into `slot`.
+bool ReadAndLoad(LZW& lzw, Sound& sound, int slot, int32_t n, bool voice) {
+    const int read = voice ? lzw.ReadVoiceEntry(n, sound.SoundData()) : lzw.ReadSoundEffectEntry(n, sound.SoundData());
+    if (!read) return false;
+    return sound.LoadBuffer(slot) != 0;
+}
+
+}  // namespace
+
+// 43: voice V for character C. Every character's voice switch is on.
+void MainExecutive::OpPlayVoice() {
+    const int32_t v = FetchIntArg();
+    FetchIntArg();  // the character
+    text_win.page.voice_id = v;
+    if (skip_to_next_choice || skip_to_unread || v == -1) return;
+    if (!sound.voice_on || text_win.skip) {
+        sound.voice_skipped = 1;
+        return;
+    }
+    if (text_win.instant || text_win.current_ms_per_char == 0) {
+        // The text shows at once: the script step plays the voice when it is out.
+        sound.last_voice_id = v;
+        sound.voice_deferred = 1;
+        return;
+    }
+    sound.voice_skipped = 0;
+    const int read = lzw_.ReadVoiceEntry(v, sound.SoundData());
+    sound.last_voice_id = v;
+    if (!read) {
+        sound.voice_playing = 1;  // Sound::Poll reports the missing voice
+        return;
+    }
+    if (sound.LoadBuffer(SoundSlot::kVoice)) {
+        sound.PlayVoice();
+        sound.script_voice = 1;
+    }
+}
+
+// 46: sound effect N.
+void MainExecutive::OpPlaySe() {
+    const int32_t n = FetchIntArg();
+    if (skip_to_next_choice || skip_to_unread || n == -1) return;
+    sound.last_se_id = n;
+    if (!sound.se_on) return;
+    if (ReadAndLoad(lzw_, sound, SoundSlot::kSe, n, false)) sound.PlaySe();
+}
+
+// 97: the voice stops and the music comes back at once.
+void MainExecutive::OpStopVoice() {
+    sound.StopVoice();
+    sound.SetBgmVolume(sound.bgm_volume);
+}
+
+// 98.
+void MainExecutive::OpStopSe() { sound.StopSe(); }

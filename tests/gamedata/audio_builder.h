@@ -1,0 +1,26 @@
+// Sound entries for tests: RIFF WAVE PCM files and masked Ogg Vorbis files, as the voice
+// and sound-effect categories hold them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AudioBuilder {
+
+// `frames` frames of a sine of `hz` at `amplitude`, the same on every channel.
+std::vector<int16_t> Sine(int32_t frames, int32_t channels, int32_t rate, double hz, int16_t amplitude);
+
+// A RIFF WAVE file of 16-bit PCM; `between` is put as raw bytes between the "fmt " chunk
+// and the "data" chunk (an extra chunk, say).
+std::string WaveFile(const std::vector<int16_t>& samples, int32_t channels, int32_t rate,
+                     const std::string& between = std::string());
+
+// An Ogg Vorbis file of the samples (interleaved), encoded at a middle quality.
+std::string OggVorbisFile(const std::vector<int16_t>& samples, int32_t channels, int32_t rate);
+
+// Masks an Ogg file the way the archive stores it: the magic over "OggS" and bytes 4 to
+// 3614 XORed with the audio mask key (key index 0, 1, ..., L, 1, ..., L, ...).
+std::string MaskOgg(const std::string& ogg);
+
+}  // namespace AudioBuilder
