@@ -21,4 +21,3 @@ void MainExecutive::StopWaitedVoice() {}
 void MainExecutive::StreamFadeTick() {}
 // Settings dialog, save image and save slots.
 void MainExecutive::RunSettingsDialog() {}
-void MainExecutive::ScanSaveSlots() {}

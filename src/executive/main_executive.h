@@ -19,6 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
 #include "compositor/slot_services.h"
@@ -504,7 +505,11 @@ public:
     void RunSettingsDialog();
     void StreamFadeTick();
     void ComposeSaveImage();
+    // Refills the save and quick-save slot tables from the slot files (save_load_menu.cpp).
     void ScanSaveSlots();
+    // Opcodes 63 and 64: the save/load dialog in RunMode 2, then the chosen slot written
+    // or read.
+    void RunSaveLoadDialog();
     // Window buttons of the message window (the current window-button set).
     struct WindowButton {
         int32_t index = -1;
@@ -726,6 +731,13 @@ public:
     int32_t slot_chosen = 0;
     std::string chosen_slot_path;
     int32_t chosen_slot_status = 0;
+    // The save/load dialog's slot tables (the save table's mode word is the dialog's mode),
+    // and the slot shown first when it opens: 0..99 a save slot, 100 + n quick-save slot n,
+    // -1 until a scan finds a save.
+    SaveSlotList save_slot_table;
+    SaveSlotList quick_slot_table;
+    int32_t first_shown_slot = -1;
+    bool save_list_style_loaded = false;
     // The sound block of the last restored image, kept for the sound manager.
     std::vector<uint8_t> restored_sound_block;
     // The sound manager: one-shot slots, voice state, volumes and switches.

@@ -28,9 +28,6 @@ ORVELLA_UNBUILT(OpFadeOutStream)               // 132
 ORVELLA_UNBUILT(OpPlayStreamOnce)              // 138
 ORVELLA_UNBUILT(OpWaitPumpFades)               // 148
 
-// Save instructions.
-ORVELLA_UNBUILT(OpSaveMenu)                    // 63
-ORVELLA_UNBUILT(OpLoadMenu)                    // 64
 
 
 #undef ORVELLA_UNBUILT

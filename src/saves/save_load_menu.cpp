@@ -1,0 +1,204 @@
+// The slot scan behind the save/load dialog and the quick load, the dialog's run, and the
+// save-menu and load-menu instructions.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "executive/main_executive.h"
+#include "platform/cp932.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "../resources/dialog_templates.h"
+#include "saves/save_file_io.h"
+#include "saves/save_load_dialog.h"
+
+namespace {
+
+constexpr int32_t kSaveSlots = 100;
+constexpr int32_t kQuickSlots = 50;
+constexpr size_t kTextBuffer = 1024;
+constexpr int kSaveListStyleRecord = 5;
+
+// 1970-01-02 00:00 local time: where the newest-save search starts.
+int64_t ScanStartTime() {
+    std::tm t{};
+    t.tm_year = 70;
+    t.tm_mday = 2;
+    t.tm_isdst = -1;
+    return int64_t(std::mktime(&t));
+}
+
+// A bounded reader over a slot file's bytes: a read past the end fails and stays failed.
+class SlotReader {
+public:
+    explicit SlotReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool Int(int32_t& v) {
+        if (!ok_ || bytes_.size() - at_ < 4) return ok_ = false;
+        const uint8_t* p = bytes_.data() + at_;
+        v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        at_ += 4;
+        return true;
+    }
+    // `count` bytes; false (nothing taken) when the count is negative or runs past the end.
+    bool Bytes(int32_t count, const uint8_t*& data) {
+        if (!ok_ || count < 0 || uint64_t(count) > uint64_t(bytes_.size() - at_)) return ok_ = false;
+        data = bytes_.data() + at_;
+        at_ += size_t(count);
+        return true;
+    }
+    // A counted text as read into a zeroed 1024-byte buffer: at most 1024 bytes, cut at
+    // the first zero byte.
+    bool Text(std::string& out) {
+        int32_t count = 0;
+        const uint8_t* data = nullptr;
+        if (!Int(count) || !Bytes(count, data)) return false;
+        const size_t n = std::min(size_t(count), kTextBuffer);
+        const uint8_t* end = std::find(data, data + n, uint8_t(0));
+        out.assign(reinterpret_cast<const char*>(data), size_t(end - data));
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+bool LastWriteTime(const std::string& path, int64_t& time) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    time = int64_t(st.st_mtime);
+    return true;
+}
+
+}  // namespace
+
+void MainExecutive::ScanSaveSlots() {
+    if (!save_list_style_loaded) {
+        const std::string& style = lzw_.SystemRecord(kSaveListStyleRecord);
+        LoadSaveListStyle(style, save_slot_table);
+        LoadSaveListStyle(style, quick_slot_table);
+        save_list_style_loaded = true;
+    }
+    static const std::string kOtherVersion = Sjis("バージョンの異なるセーブデータ");
+    static const std::string kFullWidthSpace = Sjis("　");
+    save_slot_table.Clear();
+    quick_slot_table.Clear();
+    const int64_t start = ScanStartTime();
+    int64_t newest_save = start;
+    int64_t newest_quick = start;
+    int64_t newest_any = start;
+    for (int32_t i = 0; i < kSaveSlots + kQuickSlots; ++i) {
+        const bool is_quick = i >= kSaveSlots;
+        SaveSlotList& table = is_quick ? quick_slot_table : save_slot_table;
+        const int32_t slot = is_quick ? i - kSaveSlots : i;
+        const std::string path = is_quick ? QuickSavePath(slot) : SaveSlotPath(slot);
+        SlotThumbnail* thumb = table.Thumbnail(slot);
+        auto drop_thumbnail = [&] {
+            if (!thumb) return;
+            thumb->pixels.clear();
+            thumb->pixels.shrink_to_fit();
+            thumb->byte_count = 0;
+        };
+        int32_t status = SlotStatus::NoFile;
+        std::string date = table.style_name;
+        std::string title;
+        std::string description;
+        int64_t time = 0;
+        std::vector<uint8_t> bytes;
+        struct stat st {};
+        if (!save_folder.empty() && ::stat(path.c_str(), &st) == 0) {
+            ++table.found_count;
+            status = SlotStatus::OtherVersion;
+            date = kOtherVersion;
+            drop_thumbnail();
+            SlotReader r(bytes);
+            int32_t version = 0;
+            if (ReadWholeSaveFile(path, bytes) && r.Int(version) && version == save_version) {
+                // A file of this version that ends early keeps the other-version look: it
+                // cannot be loaded, and saving over it asks first.
+                int32_t count = 0;
+                const uint8_t* pixels = nullptr;
+                int32_t block_size = 0;
+                std::string read_date;
+                if (r.Int(count) && r.Bytes(count, pixels) && r.Text(title) && r.Text(description) &&
+                    r.Int(block_size) && r.Text(read_date)) {
+                    if (thumb) {
+                        thumb->pixels.assign(pixels, pixels + count);
+                        thumb->byte_count = count;
+                    }
+                    if (description.empty()) description = title + kFullWidthSpace;
+                    date = read_date;
+                    status = SlotStatus::Valid;
+                    if (!LastWriteTime(path, time)) time = 0;
+                } else {
+                    title.clear();
+                    description.clear();
+                }
+            }
+        } else {
+            drop_thumbnail();
+        }
+        table.statuses.push_back(status);
+        table.date_texts.push_back(date);
+        table.titles.push_back(title);
+        table.descriptions.push_back(description);
+        table.paths.push_back(path);
+        table.slot_numbers.push_back(slot);
+        if (status != SlotStatus::Valid) continue;
+        ++table.valid_count;
+        int64_t& newest = is_quick ? newest_quick : newest_save;
+        if (time > newest) {
+            newest = time;
+            table.newest_index = slot;
+        }
+        if (time > newest_any) {
+            newest_any = time;
+            first_shown_slot = i;
+        }
+    }
+}
+
+void MainExecutive::RunSaveLoadDialog() {
+    kept_run_mode = run_mode;
+    run_mode = 2;
+    CSDialog dialog(*this);
+    // The scan first: it reads the list's style on its first run.
+    ScanSaveSlots();
+    // Number 0 means no background picture.
+    PicturePtr background;
+    if (save_slot_table.background_picture != 0 && save_slot_table.background_picture != -1) {
+        lzw_.LoadPicture(save_slot_table.background_picture, 0, 0);
+        background = lzw_.Pictures().GetCachedPicture(save_slot_table.background_picture);
+        dialog.List().background = background.get();
+    }
+    slot_chosen = 0;
+    chosen_slot = -1;
+    save_load_mode = save_slot_table.mode;
+    if (platform_.dialogs) platform_.dialogs->RunModal(kDialog154, dialog);
+    const CSListCtrl& list = dialog.List();
+    if (list.chosen && list.active && list.chosen_slot >= 0 && list.chosen_slot < list.active->RowCount()) {
+        slot_chosen = 1;
+        chosen_slot = list.chosen_slot;
+        chosen_slot_path = list.active->paths[size_t(list.chosen_slot)];
+        chosen_slot_status = list.active->statuses[size_t(list.chosen_slot)];
+    }
+    SaveOrLoadSlotFile();
+    // The click that closed the dialog does not reach the game.
+    if (platform_.window) platform_.window->RemovePendingMessage(Msg::LButtonUp);
+}
+
+void MainExecutive::OpSaveMenu() {
+    save_result_variable = FetchVarArg();
+    save_slot_table.mode = 0;
+    RunSaveLoadDialog();
+}
+
+void MainExecutive::OpLoadMenu() {
+    save_result_variable = FetchVarArg();
+    std::copy(text_win.font_choice, text_win.font_choice + 3, font_choice_copies);
+    save_slot_table.mode = 1;
+    RunSaveLoadDialog();
+}
