@@ -18,11 +18,16 @@ enum Picture {
     kPopupFrame,
     kIconA,
     kIconB,
+    kFigureBlueBlink,  // own format, keyed: the blue figure with its eyes closed
 };
+
+// Frame programs (category p):
+//   0 the blue figure blinks: eyes open for a random while, then closed for a moment.
 
 // Animation slots (category f, one per definition):
 //   0 the background (frame 1 meadow, frame 2 dusk), one pose at (0, 0) on layer 0;
-//   1 the blue figure, poses 0 (left) and 1 (centre) on layer 3;
+//   1 the blue figure, poses 0 (left) and 1 (centre) on layer 3; frame 1 stands still,
+//     frame 2 (one past the static pictures) plays program 0, the blink;
 //   2 the red figure, pose 0 (right) on layer 3;
 //   3 the emblem, centred on layer 5.
 // Slot instruction forms: "slot N 1 frame pose transition speed" shows or changes,
@@ -48,6 +53,8 @@ PageBreak
 PageBreak
 > 青い人が真ん中へ歩いていきます。
 slot 1 2 1 0 1 1200
+# Arrived (the script waits for the walk): the figure starts blinking.
+slot 1 1 2 1 13 1
 PageBreak
 > どちらへ行きますか？
 # The message-window list starts a page of its own: the question is read first.
@@ -103,7 +110,7 @@ const char* kScript1 = R"(
 # Called from script 0: the figure leaves and comes back through a mosaic.
 slot 1 0 13 1
 Wait 800
-slot 1 1 1 1 13 1
+slot 1 1 2 1 13 1
 Return
 )";
 
@@ -120,19 +127,30 @@ GameBuilder BuildSampleGame() {
     GameBuilder game("オルヴェラ サンプル", 1280, 720);
     game.AddEntry('b', BackgroundEntryPng(0));
     game.AddEntry('b', BackgroundEntryPng(200));
-    game.AddEntry('b', FigureEntryOwnFormat(80, 110, 220));
+    game.AddEntry('b', FigureEntryOwnFormat(80, 110, 220, FigureEyes::Open));
     game.AddEntry('b', FigureEntryOwnFormat(220, 90, 90));
     game.AddEntry('b', EmblemEntryBmp());
     game.AddEntry('b', PngEntry(DrawMessageFrame(1280, 180)));
     game.AddEntry('b', PngEntry(DrawPopupFrame(16)));
     game.AddEntry('b', PngEntry(DrawClickIcon(0)));
     game.AddEntry('b', PngEntry(DrawClickIcon(1)));
+    game.AddEntry('b', FigureEntryOwnFormat(80, 110, 220, FigureEyes::Closed));
 
     // The click-wait icon: a frame-list animation of two pictures.
     game.AddEntry('c', BuildFrameListAnimation({{kIconA, 300}, {kIconB, 300}}));
 
     game.AddEntry('f', BuildSlotDefinition(OnePose({kMeadow, kDusk}, 0, 0, 0)));
+    // The blink: the open-eyed figure (also what the slot shows while the program starts),
+    // then the closed eyes for a moment, once after 1.2 s and once after 2.5 s; the row
+    // starts again.
+    FrameProgramSpec blink;
+    blink.rest_picture = kFigureBlue;
+    blink.rows = {{ShowRecord(kFigureBlue, 1200), ShowRecord(kFigureBlueBlink, 150), ShowRecord(kFigureBlue, 2500),
+                   ShowRecord(kFigureBlueBlink, 150)}};
+    game.AddEntry('p', BuildFrameProgram(blink));
+
     SlotDefinitionSpec blue = OnePose({kFigureBlue}, 120, 160, 3);
+    blue.programs = {0};
     blue.poses.push_back({480, 160, 3, 0});
     game.AddEntry('f', BuildSlotDefinition(blue));
     game.AddEntry('f', BuildSlotDefinition(OnePose({kFigureRed}, 820, 160, 3)));

@@ -37,7 +37,7 @@ RgbaImage DrawBackground(unsigned hue) {
     return img;
 }
 
-RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b) {
+RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b, FigureEyes eyes) {
     RgbaImage img(320, 560);
     auto inside_ellipse = [](int x, int y, int cx, int cy, int rx, int ry) {
         double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
@@ -47,7 +47,13 @@ RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b) {
         for (int x = 0; x < img.width; ++x) {
             bool head = inside_ellipse(x, y, 160, 110, 70, 80);
             bool body = inside_ellipse(x, y, 160, 400, 120, 190) && y > 220;
-            if (head) {
+            // The eyes sit a little above the middle of the head, 25 pixels either side.
+            const int ex = std::abs(std::abs(x - 160) - 25), ey = y - 100;
+            const bool eye = (eyes == FigureEyes::Open && ex * ex + ey * ey <= 49) ||
+                             (eyes == FigureEyes::Closed && ex <= 9 && ey >= 1 && ey <= 3);
+            if (head && eye) {
+                img.Set(x, y, 40, 30, 30);
+            } else if (head) {
                 img.Set(x, y, 250, 220, 200);
             } else if (body) {
                 double shade = 0.7 + 0.3 * (1.0 - double(y - 220) / 340.0);
@@ -79,8 +85,8 @@ std::string BackgroundEntryPng(unsigned hue) {
     return BuildPngPictureEntry(EncodePng(DrawBackground(hue), {PngColor::Rgb, 8, false}));
 }
 
-std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b) {
-    RgbaImage img = DrawFigure(r, g, b);
+std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b, FigureEyes eyes) {
+    RgbaImage img = DrawFigure(r, g, b, eyes);
     OwnPicture pic(img.width, img.height, 3);  // masked and keyed: plane 1 marks drawn pixels
     for (int row = 0; row < img.height; ++row) {
         int y = img.height - 1 - row;  // memory rows are bottom-up

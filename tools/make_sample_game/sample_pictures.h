@@ -7,8 +7,11 @@
 
 // A 1280 x 720 sky-to-meadow background.
 RgbaImage DrawBackground(unsigned hue);
+// How a figure's eyes are drawn: not at all, open (two dark dots) or closed (two short lines).
+enum class FigureEyes { None, Open, Closed };
+
 // A standing figure on a transparent ground.
-RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b);
+RgbaImage DrawFigure(unsigned r, unsigned g, unsigned b, FigureEyes eyes = FigureEyes::None);
 // A round emblem, for the system-image form.
 RgbaImage DrawEmblem();
 
@@ -22,5 +25,5 @@ RgbaImage DrawClickIcon(int phase);
 // The same pictures as archive entries in the three stored forms.
 std::string PngEntry(const RgbaImage& image);
 std::string BackgroundEntryPng(unsigned hue);
-std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b);
+std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b, FigureEyes eyes = FigureEyes::None);
 std::string EmblemEntryBmp();
