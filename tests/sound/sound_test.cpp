@@ -224,6 +224,8 @@ protected:
         ex.sound.voice_volume = 0;
         ex.text_win.current_ms_per_char = 30;
     }
+    // The slots go before the device does, as when the program's window closes.
+    ~SoundInstructionTest() override { ex.sound.StopAll(); }
     void RunTo(int32_t mark) { ASSERT_TRUE(RunUntilVariable(as.Game(1), mark, 50)); }
     TempDir dir;
     HeadlessAudio mixer;
@@ -300,6 +302,23 @@ TEST_F(SoundInstructionTest, VoiceOffSkippingOrInstantText) {
         EXPECT_EQ(ex.sound.SlotBuffer(SoundSlot::kVoice), nullptr);
         ex.text_win.page.voice_id = -1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundInstructionTest, ButtonSoundPlaysInItsOwnSlotBesideTheEffect) {
+    Start("op:46 0\nLet $g1 1\n");
+    RunTo(1);
+    ex.PlayButtonSound(0);
+    EXPECT_EQ(ex.last_button_sound, 0);
+    ASSERT_NE(ex.sound.SlotBuffer(SoundSlot::kButtonSe), nullptr);
+    EXPECT_EQ(mixer.Pull(1)[0], 6000);  // the effect and the button sound together
+    ex.sound.se_on = 0;
+    ex.sound.StopButtonSe();
+    ex.PlayButtonSound(0);
+    EXPECT_EQ(ex.sound.SlotBuffer(SoundSlot::kButtonSe), nullptr);
 }
 
 }  // namespace
