@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/script_exception.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/messages.h"
@@ -170,8 +171,13 @@ void MainExecutive::RunSaveLoadDialog() {
     // Number 0 means no background picture.
     PicturePtr background;
     if (save_slot_table.background_picture != 0 && save_slot_table.background_picture != -1) {
-        lzw_.LoadPicture(save_slot_table.background_picture, 0, 0);
-        background = lzw_.Pictures().GetCachedPicture(save_slot_table.background_picture);
+        // A background picture that cannot be loaded is simply not drawn.
+        try {
+            lzw_.LoadPicture(save_slot_table.background_picture, 0, 0);
+            background = lzw_.Pictures().GetCachedPicture(save_slot_table.background_picture);
+        } catch (const ScriptException&) {
+            background.reset();
+        }
         dialog.List().background = background.get();
     }
     slot_chosen = 0;

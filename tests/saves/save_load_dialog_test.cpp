@@ -6,6 +6,7 @@
 
 #include "../resources/dialog_templates.h"
 #include "gamedata/game_builder.h"
+#include "gamedata/picture_builder.h"
 #include "gamedata/record_stream.h"
 #include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
@@ -245,6 +246,18 @@ TEST_F(SaveLoadDialog, ScanReadsRowsNewestSavesAndDamagedFiles) {
         EXPECT_EQ(MemoryPixel(row, 8, 10), 0x808080u);
         EXPECT_EQ(MemoryPixel(row, 4, 60), Bgr(style.highlighted_row));
         EXPECT_EQ(MemoryPixel(row, 20, 0), Bgr(style.row));  // the bottom line
+        // The texts: the slot number and date in the text colour, "New" only on the newest.
+        auto count = [](const Surface& r, uint32_t colour) {
+            int n = 0;
+            for (int32_t y = 0; y < 20; ++y)
+                for (int32_t x = 170; x < r.Width(); ++x) n += r.PixelAt(x, y) == colour;
+            return n;
+        };
+        const Surface other = d.DrawRow(kSaveListId, 0);
+        EXPECT_GT(count(row, Bgr(style.text)), 0);
+        EXPECT_GT(count(other, Bgr(style.text)), 0);
+        EXPECT_GT(count(row, Bgr(style.new_label)), 0);
+        EXPECT_EQ(count(other, Bgr(style.new_label)), 0);
         d.Press(DialogCommand::Cancel);
     });
 
@@ -300,4 +313,48 @@ TEST(SaveListStyle, NameNumbersAndShortStrings) {
     EXPECT_EQ(list.text_colour, s.text[0] | s.text[1] << 8 | s.text[2] << 16);
     EXPECT_EQ(list.row_colour, s.row[0] | s.row[1] << 8 | s.row[2] << 16);
     EXPECT_EQ(list.new_colour, s.new_label[0] | s.new_label[1] << 8 | s.new_label[2] << 16);
+}
+
+TEST(SaveLoadDialogBackground, RowsAreTiledWithTheBackgroundPictureAndTheHighlightBlended) {
+    TempDir dir;
+    HeadlessPlatform h;
+    ScriptAssembler as;
+    GameBuilder b("保存", 320, 200);
+    b.SetKey("VR", kVersion);
+    SaveListStyle style;
+    style.background_picture = 1;
+    b.SetSaveListStyle(style);
+    RgbaImage picture(4, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 4; ++x) picture.Set(x, y, uint8_t(40 * x), uint8_t(100 + 50 * y), 200);
+    b.AddEntry('b', BuildPngPictureEntry(EncodePng(picture)));
+    b.AddEntry('b', BuildPngPictureEntry(EncodePng(picture)));
+    b.AddScript(0, as.Assemble("Let $g1 10"));
+    b.Write(dir.Path());
+    AppOptions o;
+    o.game_folder = dir.Path();
+    o.home = dir.Path() + "/home";
+    COrvellaApp app(h.platform, o);
+    ASSERT_TRUE(app.StartUp());
+    MainExecutive& ex = app.Executive();
+    bool checked = false;
+    h.dialogs.QueueScript([&](HeadlessDialog& d) {
+        checked = true;
+        const Surface plain = d.DrawRow(kSaveListId, 1);
+        const Surface lit = d.DrawRow(kSaveListId, 0);  // the selected row
+        for (int32_t y : {0, 1, 2, 3})
+            for (int32_t x : {0, 3, 5, 150}) {
+                const uint8_t* p = picture.At(x % 4, y % 2);
+                const uint32_t tile = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                EXPECT_EQ(plain.PixelAt(x, y), tile) << x << "," << y;
+                const uint32_t blended = uint32_t((p[0] + style.highlighted_row[0]) / 2) << 16 |
+                                         uint32_t((p[1] + style.highlighted_row[1]) / 2) << 8 |
+                                         uint32_t((p[2] + style.highlighted_row[2]) / 2);
+                EXPECT_EQ(lit.PixelAt(x, y), blended) << x << "," << y;
+            }
+        d.Press(DialogCommand::Cancel);
+    });
+    ex.save_slot_table.mode = 1;
+    ex.RunSaveLoadDialog();
+    EXPECT_TRUE(checked);
 }
