@@ -8,7 +8,6 @@ void MainExecutive::StoreItemPanelVariables() {}
 
 // Sound and movies.
 void MainExecutive::ResetSoundForTitle() {}
-void MainExecutive::PollSound() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
 

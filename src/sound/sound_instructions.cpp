@@ -59,3 +59,20 @@ void MainExecutive::OpStopVoice() {
 
 // 98.
 void MainExecutive::OpStopSe() { sound.StopSe(); }
+
+// The tick's sound share: the end of the voice, and the background voice again when it
+// has ended. A voice marked playing without a buffer (its entry was not found) ends the
+// message's voice bookkeeping at once, so the message does not wait for it.
+void MainExecutive::PollSound() {
+    if (sound.Poll() == 1 && sound.voice_playing) {
+        if (!text_win.page.message.empty()) {
+            text_win.page.wait_for_click = 1;
+            text_win.page.finish_on_click = 1;
+            text_win.current_ms_per_char = text_win.configured_ms_per_char;
+        }
+        sound.voice_playing = 0;
+        sound.voice_skipped = 0;
+        sound.script_voice = 0;
+    }
+    if (sound.bg_voice_set) sound.RestartBgVoiceIfEnded();
+}

@@ -275,9 +275,22 @@ TEST_F(SoundInstructionTest, VoiceInstructionPlaysRecordsAndStops) {
     RunTo(2);
     EXPECT_FALSE(ex.VoicePlaying());
     EXPECT_EQ(mixer.Pull(1)[0], 0);
-    RunTo(3);  // voice 5 is not in the archive: playing without a buffer, reported by Poll
-    EXPECT_EQ(ex.sound.voice_playing, 1);
-    EXPECT_EQ(ex.sound.Poll(), 1);
+    // Voice 5 is not in the archive: marked playing without a buffer, which the next
+    // tick's poll ends.
+    RunTo(3);
+    EXPECT_EQ(ex.sound.last_voice_id, 5);
+    EXPECT_EQ(ex.sound.voice_playing, 0);
+    // The same with a message shown: it waits for a click and ends on it.
+    ex.sound.voice_playing = 1;
+    ex.sound.script_voice = 1;
+    ex.text_win.page.message = "a";
+    ex.text_win.configured_ms_per_char = 40;
+    ex.PollSound();
+    EXPECT_EQ(ex.sound.voice_playing, 0);
+    EXPECT_EQ(ex.sound.script_voice, 0);
+    EXPECT_EQ(ex.text_win.page.wait_for_click, 1);
+    EXPECT_EQ(ex.text_win.page.finish_on_click, 1);
+    EXPECT_EQ(ex.text_win.current_ms_per_char, 40);
 }
 
 TEST_F(SoundInstructionTest, VoiceOffSkippingOrInstantText) {
