@@ -335,3 +335,44 @@ TEST_F(SoundInstructionTest, ButtonSoundPlaysInItsOwnSlotBesideTheEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundTest, ASecondVoiceReplacesTheFirst) {
+    SetData(sound, AudioBuilder::WaveFile(std::vector<int16_t>(1000, 400), 1, 44100));
+    ASSERT_EQ(sound.LoadBuffer(SoundSlot::kVoice), 1);
+    sound.PlayVoice();
+    mixer.Pull(10);
+    SetData(sound, AudioBuilder::WaveFile(std::vector<int16_t>(1000, -50), 1, 44100));
+    ASSERT_EQ(sound.LoadBuffer(SoundSlot::kVoice), 1);
+    sound.PlayVoice();
+    for (int16_t s : mixer.Pull(100)) ASSERT_EQ(s, -50);  // only the new voice sounds
+}
+
+TEST(SoundSaveBlock, RoundTripsAndAShortBlockKeepsTheRest) {
+    Sound a;
+    a.bgm_file_running = 1;
+    a.bgm_file_index = 4;
+    a.bg_voice_id = 9;
+    a.bg_voice_set = 1;
+    a.current_stream = 2;
+    a.SaveState();
+    EXPECT_EQ(a.StateSize(), 5 * 4);
+    Sound b;
+    b.bgm_on = 0;  // with music off the saved file index is kept
+    b.SetStateBlock(a.StateData(), a.StateSize());
+    b.LoadState();
+    EXPECT_EQ(b.bgm_file_running, 1);
+    EXPECT_EQ(b.bgm_file_index, 4);
+    EXPECT_EQ(b.bg_voice_id, 9);
+    EXPECT_EQ(b.bg_voice_set, 1);
+    EXPECT_EQ(b.current_stream, 2);
+    Sound c;
+    c.SetStateBlock(a.StateData(), 12);
+    c.LoadState();
+    EXPECT_EQ(c.bg_voice_id, 9);
+    EXPECT_EQ(c.bg_voice_set, 0);
+    EXPECT_EQ(c.current_stream, -1);
+}
+
+}  // namespace
