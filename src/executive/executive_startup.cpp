@@ -48,6 +48,10 @@ void MainExecutive::Initialize() {
             throw FormatScriptException(kBadSize.c_str(), s.W, s.H);
         }
         draw_.InitDrawSurface(s.W, s.H, s.L);
+        // The save list's styles, for the normal and the quick-save slot lists.
+        LoadSaveListStyle(lzw_.SystemRecord(5), save_slot_table);
+        LoadSaveListStyle(lzw_.SystemRecord(5), quick_slot_table);
+        save_list_style_loaded = true;
         // Region groups and button sets of the archive.
         LoadRegionGroupsAndMaps();
 
