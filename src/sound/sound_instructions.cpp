@@ -76,3 +76,20 @@ void MainExecutive::PollSound() {
     }
     if (sound.bg_voice_set) sound.RestartBgVoiceIfEnded();
 }
+
+// 114: the background voice (effect N, -1 none), played again whenever it has ended.
+void MainExecutive::OpSetBgVoice() {
+    const int32_t n = FetchIntArg();
+    if (n == -1) {
+        sound.StopBgVoice();
+        sound.bg_voice_id = -1;
+        sound.bg_voice_set = 0;
+        return;
+    }
+    sound.bg_voice_id = n;
+    sound.bg_voice_set = 1;
+    if (!sound.bg_voice_on) return;
+    if (!lzw_.ReadSoundEffectEntry(n, sound.SoundData())) return;
+    sound.StopBgVoice();
+    if (sound.LoadBuffer(SoundSlot::kBgVoice)) sound.PlayBgVoice();
+}

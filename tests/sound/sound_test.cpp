@@ -376,3 +376,22 @@ TEST(SoundSaveBlock, RoundTripsAndAShortBlockKeepsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundInstructionTest, BackgroundVoiceRepeatsUntilCleared) {
+    ex.sound.bg_voice_volume = 0;
+    Start("op:114 0\nLet $g1 1\nop:114 -1\nLet $g1 2\n");
+    RunTo(1);
+    EXPECT_EQ(ex.sound.bg_voice_id, 0);
+    EXPECT_EQ(ex.sound.bg_voice_set, 1);
+    mixer.Pull(200);  // the 200-frame effect ends
+    ex.PollSound();   // and the tick starts it again
+    EXPECT_EQ(mixer.Pull(1)[0], 3000);
+    RunTo(2);
+    EXPECT_EQ(ex.sound.bg_voice_set, 0);
+    EXPECT_EQ(ex.sound.SlotBuffer(SoundSlot::kBgVoice), nullptr);
+    for (int16_t s : mixer.Pull(50)) ASSERT_EQ(s, 0);
+}
+
+}  // namespace
