@@ -18,6 +18,7 @@
 #include "gamedata/game_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
+#include "sample_game.h"
 
 extern char** environ;
 
@@ -33,13 +34,13 @@ struct ProgramRun {
 // Runs the program with `args` and the given answers, its data home in `home`; killed after
 // `timeout_s` seconds.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
-               const std::string& home, int timeout_s = 30) {
+               const std::string& home, int timeout_s = 30, int close_after_ms = 0) {
     ProgramRun run;
 #ifdef ORVELLA_PROGRAM
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
         static const char* const kReplaced[] = {"QT_QPA_PLATFORM=", "SDL_AUDIODRIVER=",
-                                                "ORVELLA_TEST_ANSWERS=", "HOME=",
+                                                "ORVELLA_TEST_ANSWERS=", "ORVELLA_TEST_CLOSE_AFTER_MS=", "HOME=",
                                                 "XDG_DATA_HOME="};
         bool replaced = false;
         for (const char* r : kReplaced) replaced |= std::strncmp(*e, r, std::strlen(r)) == 0;
@@ -48,6 +49,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     env_strings.push_back("QT_QPA_PLATFORM=offscreen");
     env_strings.push_back("SDL_AUDIODRIVER=dummy");
     env_strings.push_back("ORVELLA_TEST_ANSWERS=" + answers);
+    if (close_after_ms > 0) env_strings.push_back("ORVELLA_TEST_CLOSE_AFTER_MS=" + std::to_string(close_after_ms));
     env_strings.push_back("HOME=" + home);
     env_strings.push_back("XDG_DATA_HOME=" + home + "/data");
     std::vector<char*> env;
@@ -90,7 +92,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
     run.err = ReadWholeFile(err_path);
 #else
-    (void)args, (void)answers, (void)home, (void)timeout_s;
+    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms;
 #endif
     return run;
 }
@@ -148,3 +150,17 @@ TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
 }
 
 }  // namespace
+
+TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
+    TempDir dir;
+    const std::string game = dir.Path() + "/sample";
+    BuildSampleGame().Write(game);
+    // Closed after 2.5 s as by the close box; the quit question is answered Yes.
+    const ProgramRun run = RunProgram({"--game", game}, "yes", dir.Path(), 30, 2500);
+    ASSERT_FALSE(run.timed_out) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_GE(run.seconds, 2.5);
+    EXPECT_EQ(Count(run.err, "[message box]"), 1u) << run.err;
+    EXPECT_NE(run.err.find("終了しますか？"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[answer] yes\n"), std::string::npos) << run.err;
+}

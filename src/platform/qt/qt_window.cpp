@@ -154,6 +154,18 @@ QtWindow::QtWindow() {
     QObject::connect(&repeat_timer_, &QTimer::timeout, [this] { OnRepeatTimer(); });
 
     SetWindowRect({0, 0, 640, 480});
+
+    // A test aid beside ORVELLA_TEST_ANSWERS: with ORVELLA_TEST_CLOSE_AFTER_MS set, the
+    // window receives a close message that many milliseconds after it is made, as if the
+    // player had pressed the close box, so that a test can end the unattended program.
+    if (const char* close_after = std::getenv("ORVELLA_TEST_CLOSE_AFTER_MS")) {
+        const int ms = std::atoi(close_after);
+        if (ms > 0) {
+            close_timer_.setSingleShot(true);
+            QObject::connect(&close_timer_, &QTimer::timeout, [this] { PostMessage({Msg::Close, 0, 0}); });
+            close_timer_.start(ms);
+        }
+    }
 }
 
 QtWindow::~QtWindow() {

@@ -187,6 +187,7 @@ private:
     QObject main_thread_;  // receives the messages posted from other threads
     ModifierRepeat repeat_;
     QTimer repeat_timer_;
+    QTimer close_timer_;  // ORVELLA_TEST_CLOSE_AFTER_MS
     WheelState wheel_;
 
     static constexpr Margins kFallbackMargins{4, 28, 4, 4};
