@@ -1,5 +1,6 @@
 #include "archive/cdata.h"
 
+#include <cstdint>
 #include <cstring>
 
 void CData::SetStateBlock(const void* p, int32_t n) {
@@ -33,6 +34,12 @@ void CData::WriteString(const std::string& s) {
     WriteBytes(s.data(), int32_t(s.size()));
 }
 
+void CData::Advance(int64_t n) {
+    // Past the end the position only has to stay past it: it stops at the largest value.
+    const int64_t next = int64_t(read_position_) + n;
+    read_position_ = next > INT32_MAX ? INT32_MAX : int32_t(next);
+}
+
 bool CData::Holds(int64_t n) const {
     return state_.Length() != 0 && n >= 0 && int64_t(state_.Length()) >= read_position_ + n;
 }
@@ -43,13 +50,13 @@ void CData::ReadInt(int32_t& field) {
         field = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                         uint32_t(b[3]) << 24);
     }
-    read_position_ += 4;
+    Advance(4);
 }
 
 void CData::ReadBytes(void* dst, int32_t n) {
     if (n <= 0) return;
     if (Holds(n)) std::memcpy(dst, state_.Data() + read_position_, size_t(n));
-    read_position_ += n;
+    Advance(n);
 }
 
 void CData::ReadString(std::string& s) {
@@ -59,5 +66,5 @@ void CData::ReadString(std::string& s) {
     if (!had_length || length < 0) return;
     if (Holds(length)) s.assign(reinterpret_cast<const char*>(state_.Data() + read_position_),
                                 size_t(length));
-    read_position_ += length;
+    Advance(length);
 }

@@ -42,6 +42,7 @@ protected:
 
 private:
     bool Holds(int64_t n) const;
+    void Advance(int64_t n);
 
     ByteBuffer state_;  // stepped, step 1024
     int32_t bytes_written_ = 0;

@@ -172,3 +172,20 @@ TEST(ScriptException, TextIsCutAt1023WithoutSplittingAPair) {
     }
     EXPECT_EQ(FormatScriptException("%s file %d, line %d", "x", 3, 12).Text(), "x file 3, line 12");
 }
+
+TEST(CData, HugeAnnouncedLengthsNeverOverflowThePosition) {
+    Probe p;
+    p.SetStateBlock("\x02\x00\x00\x00" "ab" "\xff\xff\xff\x7f" "cd", 10);  // then INT32_MAX
+    std::string s;
+    p.ReadString(s);
+    EXPECT_EQ(s, "ab");
+    std::string big = "keep";
+    p.ReadString(big);
+    EXPECT_EQ(big, "keep");
+    char tail[4] = {};
+    p.ReadBytes(tail, INT32_MAX);  // positions stay at the largest value
+    int32_t v = 5;
+    p.ReadInt(v);
+    EXPECT_EQ(v, 5);
+    EXPECT_EQ(p.ReadPosition(), INT32_MAX);
+}
