@@ -11,6 +11,8 @@
 #include "archive/system_settings.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/headless/headless_clock.h"
+#include "platform/headless/headless_window.h"
 #include "platform/window.h"
 
 namespace {
@@ -21,38 +23,6 @@ public:
     uint32_t TickCount() override { return now_; }
     void Sleep(uint32_t ms) override { now_ += ms * (1u << 20); }
     uint32_t now_ = 1000;
-};
-
-class FuzzWallClock : public WallClock {
-public:
-    DateTime Now() override { return DateTime{2024, 3, 7, 9, 5, 0, 4}; }
-};
-
-class NullWindow : public Window, public EventPump {
-public:
-    void SetProcedure(WindowProcedure*) override {}
-    void SetTitle(const std::string&) override {}
-    void SetCaptioned(bool) override {}
-    Rect AdjustWindowRect(const Rect& r, bool, bool) override { return r; }
-    Rect WindowRect() override { return {}; }
-    void SetWindowRect(const Rect&) override {}
-    Rect ClientRect() override { return {}; }
-    int32_t MenuBarHeight() override { return 0; }
-    void Show() override {}
-    void Present(const Surface&, const Rect&, Point) override {}
-    void PresentStretched(const Surface&, const Rect&, const Rect&) override {}
-    void FillClient(const Rect&, uint32_t) override {}
-    void SetMenuShown(bool) override {}
-    void CheckMenuItem(uint32_t, bool) override {}
-    void DestroyMenu() override {}
-    int MessageBox(const std::string&, const std::string&, uint32_t) override { return 1; }
-    void PostMessage(const MessageRecord&) override {}
-    bool RemovePendingMessage(uint32_t) override { return false; }
-    void SetTimer(uint32_t, uint32_t) override {}
-    void KillTimer(uint32_t) override {}
-    void Destroy() override {}
-    bool IsDestroyed() override { return false; }
-    bool PeekMessage(MessageRecord&) override { return false; }
 };
 
 std::string RecordOf(const uint8_t* data, size_t size) {
@@ -68,8 +38,8 @@ std::string RecordOf(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzClock clock;
-    FuzzWallClock wall;
-    NullWindow window;
+    HeadlessWallClock wall;
+    HeadlessWindow window(clock);
     Platform platform;
     platform.clock = &clock;
     platform.wall_clock = &wall;
