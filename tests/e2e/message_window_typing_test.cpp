@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
@@ -28,10 +29,7 @@ struct Player : HeadlessPlatform {
             b.SetKey(key, value);
         b.AddScript(0, ScriptAssembler().Assemble(script));
         b.Write(dir.Path());
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(platform, o);
+        app = MakeGameApp(platform, dir.Path());
     }
     MainExecutive& Ex() { return app->Executive(); }
     void Pass() {

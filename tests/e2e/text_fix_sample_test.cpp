@@ -3,6 +3,7 @@
 // click that turns the page onto a wiped frame.
 #include <gtest/gtest.h>
 
+#include "gamedata/game_app.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless_clock.h"
@@ -32,10 +33,7 @@ struct SamplePlayer {
         platform.events = &window;
         platform.fonts = &fonts;
         platform.image_decoder = &images;
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(platform, o);
+        app = MakeGameApp(platform, dir.Path());
     }
     CTextWin& Win() { return app->Executive().text_win; }
     bool UntilWait(int limit) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
@@ -27,10 +28,7 @@ protected:
         b.SetKey("GV", 4);
         b.AddScript(0, as.Assemble("Let $g1 10\nLet $g1 11\nLet $g1 12\nLet $g1 13\nConfirmReturnToTitle\nLet $g1 20"));
         b.Write(dir.Path());
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(h.platform, o);
+        app = MakeGameApp(h.platform, dir.Path());
         EXPECT_TRUE(app->StartUp());
         ex = &app->Executive();
     }

@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include "../resources/dialog_templates.h"
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/record_stream.h"
@@ -39,10 +40,7 @@ protected:
         b.SetSaveListStyle(style);
         b.AddScript(0, as.Assemble("Let $g1 10\nSaveMenu $G2\nLet $g1 11\nLoadMenu $G3\nLet $g1 12\nLet $g1 13"));
         b.Write(dir.Path());
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(h.platform, o);
+        app = MakeGameApp(h.platform, dir.Path());
         EXPECT_TRUE(app->StartUp());
         ex = &app->Executive();
     }

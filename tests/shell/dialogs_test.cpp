@@ -9,6 +9,7 @@
 
 #include "../resources/dialog_templates.h"
 #include "executive/application_name.h"
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
@@ -33,10 +34,7 @@ struct Harness : HeadlessPlatform {
         ScriptAssembler as;
         b.AddScript(0, as.Assemble("loop:\nGotoLine @loop\n"));
         b.Write(dir.Path());
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(platform, o);
+        app = MakeGameApp(platform, dir.Path());
         EXPECT_TRUE(app->StartUp());
     }
     void Send(const MessageRecord& m) {

@@ -9,6 +9,7 @@
 
 #include "gamedata/animation_builder.h"
 #include "gamedata/button_set_builder.h"
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
@@ -56,10 +57,7 @@ struct Harness : HeadlessPlatform {
         b.AddScript(0, as.Assemble(source));
         for (const auto& [n, s] : others) b.AddScript(n, as.Assemble(s));
         b.Write(dir.Path());
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(platform, o);
+        app = MakeGameApp(platform, dir.Path());
         ASSERT_TRUE(app->StartUp());
         ASSERT_TRUE(window.MessageBoxes().empty());
     }

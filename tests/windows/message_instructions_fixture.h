@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
@@ -49,10 +50,7 @@ struct MessageGame {
         platform.window = &window;
         platform.events = &window;
         platform.fonts = &fonts;
-        AppOptions o;
-        o.game_folder = dir.Path();
-        o.home = dir.Path() + "/home";
-        app = std::make_unique<COrvellaApp>(platform, o);
+        app = MakeGameApp(platform, dir.Path());
         EXPECT_TRUE(app->StartUp());
         EXPECT_TRUE(window.MessageBoxes().empty());
         Win().configured_ms_per_char = Win().current_ms_per_char = ms;
