@@ -7,6 +7,7 @@
 #include "executive/condition_expression.h"
 #include "executive/main_executive.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void MainExecutive::OpGotoLine() { SeekScriptLine(FetchIntArg()); }
 // 2: n script. The caller's line (the one after this instruction) and its locals go into
 // the frame; a failed jump leaves the frame, so a later return comes back here.
 void MainExecutive::OpCallScript() {
+    ThrowIfCallStackFull();
     WriteGlobalSave();
     int32_t n = FetchIntArg();
     PushCallFrame(CurrentScript().LineIndex());
@@ -96,7 +98,15 @@ void MainExecutive::OpCallScript() {
     if (!skip_to_unread && MessageHoldsMessage()) HoldMessageForClick();
 }
 
+void MainExecutive::ThrowIfCallStackFull() {
+    if (call_stack.size() >= kMaxCallDepth) {
+        static const std::string kTooDeep = Sjis("スクリプトの呼び出しが深すぎます");
+        ThrowLineError(kTooDeep);
+    }
+}
+
 void MainExecutive::PushCallFrame(int32_t resume_line) {
+    ThrowIfCallStackFull();
     CallFrame frame;
     frame.script = current_script;
     frame.line = resume_line;
