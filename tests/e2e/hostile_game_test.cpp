@@ -152,3 +152,43 @@ TEST_F(HostileGameTest, AFrameProgramOfThousandsOfHugeRepeatsPlaysWithinBoundedM
     EXPECT_LT(peak_mib, kMemoryBoundMiB);
     CloseNormally();
 }
+
+TEST_F(HostileGameTest, PicturesBeyondTheSizeLimitAreRefusedBeforeTheirPlanesAreMade) {
+    struct Case {
+        const char* name;
+        std::string entry;
+        std::string size;
+    };
+    // 16384 x 32767 one-bit grey with a transparent grey, interlaced: a few kilobytes of
+    // deflated zeros that would make 8 bytes a pixel and the interlace image on top.
+    const Case cases[] = {
+        {"interlaced PNG", BuildPngPictureEntry(EncodeBlankPng(16384, 32767, 1, 0, true, true)), "16384 x 32767"},
+        // One column more than the pixel limit allows.
+        {"PNG past the limit", BuildPngPictureEntry(EncodeBlankPng(4097, 4096, 8, 2, false, false)), "4097 x 4096"},
+        // Sizes near 2^31 whose products overflow 32 and 64 bits.
+        {"own format near 2^31", BuildOwnPictureHeaderEntry(0x7FFFFFFF, 0x7FFFFFFF, 0, 64, std::string(64, '\x11')),
+         "2147483647 x 2147483647"},
+        {"own format 2^31 x 3", BuildOwnPictureHeaderEntry(0x80000000u, 3, 7, 64, std::string(64, '\x11')),
+         "2147483648 x 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir game_dir;
+        GameBuilder game("大きな画像", 320, 240);
+        game.AddEntry('b', c.entry);
+        game.AddEntry('f', BuildSlotDefinition({{0}, {}, {{0, 0, 1, 0}}}));
+        game.AddScript(0, ScriptAssembler().Assemble("slot 0 1 1 0 13 1\nLet $g1 1\nWait 100000\n"));
+        game.Write(game_dir.Path());
+        HeadlessPlatform p;
+        ResetPeakResident();
+        auto program = MakeGameApp(p.platform, game_dir.Path());
+        ASSERT_TRUE(program->StartUp());
+        for (int i = 0; i < 300 && program->RunPass(); ++i) p.clock.Advance(16);
+        ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
+        EXPECT_EQ(p.window.MessageBoxes()[0].caption, Sjis("エラー"));
+        EXPECT_EQ(p.window.MessageBoxes()[0].text, Sjis("画像が大きすぎます (") + c.size + ")");
+        EXPECT_EQ(program->Executive().running, 0);
+        EXPECT_LT(PeakResidentMiB(), kMemoryBoundMiB);
+        program->ShutDown();
+    }
+}
