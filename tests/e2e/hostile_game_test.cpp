@@ -31,6 +31,7 @@ protected:
             for (int i = 0; i < passes && app->RunPass(); ++i) h.clock.Advance(16);
         }
         peak_mib = PeakResidentMiB();
+        RecordProperty("peak_resident_mib", std::to_string(peak_mib));
     }
     // The texts of the message boxes shown so far, one a line.
     std::string Boxes() const {
@@ -191,4 +192,24 @@ TEST_F(HostileGameTest, PicturesBeyondTheSizeLimitAreRefusedBeforeTheirPlanesAre
         EXPECT_LT(PeakResidentMiB(), kMemoryBoundMiB);
         program->ShutDown();
     }
+}
+
+TEST_F(HostileGameTest, AScriptOfMillionsOfShortRecordsLoadsWithinBoundedMemory) {
+    // Two real lines, then 8 million one-byte records: 40 MB that once made a
+    // fixed-size line record each.
+    {
+        std::string stream = ScriptAssembler().AssembleStream("Let $g1 1\nWait 100000\n");
+        const std::string record("\x01\0\0\0X", 5);
+        stream.reserve(stream.size() + record.size() * 8000000);
+        for (int i = 0; i < 8000000; ++i) stream += record;
+        GameBuilder game("長いスクリプト", 320, 240);
+        game.AddEntryPacked('a', stream, false);
+        game.Write(dir.Path());
+    }
+    Play(10);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(app->Executive().GetVariable(1), 1);
+    EXPECT_EQ(app->Executive().CurrentScript().LineCount(), 8000002);
+    EXPECT_LT(peak_mib, kMemoryBoundMiB);
+    CloseNormally();
 }
