@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
+#include "sound/sound_switches.h"
 #include "windows/clickable_map.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
@@ -711,17 +712,7 @@ public:
     int32_t start_counter = 0;         // grows by one per start that read the file
     int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
     int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
-    int32_t voice_on = 1;
-    int32_t se_on = 1;
-    int32_t bgm_on = 1;
     int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
-    int32_t music_volume = 0;          // hundredths of a decibel, -10000..0
-    int32_t voice_volume = 0;
-    int32_t se_volume = 0;
-    int32_t bg_voice_volume = 0;
-    int32_t lower_music_during_voice = 0;
-    int32_t bg_voice_on = 1;
-    int32_t movie_volume = -2000;
     // The save/load dialog's outcome: result variable of opcode 63/64, mode (0 save,
     // 1 load), the chosen slot (-1 none) with its file path and status (1 valid, 0 no
     // file, -1 other version).
@@ -784,8 +775,8 @@ public:
     void LoadClickWaitIcon();
     CAnimation* ClickWaitIcon();
     int32_t icon_started_for = -1;
-    // The setting that stops a playing voice when a page is advanced.
-    int32_t stop_voice_on_advance = 0;
+    // The sound settings of the global save file (read-only view).
+    const SoundSwitches& SoundSettings() const { return sound_switches_; }
     // Sound services the message window calls; each answers "nothing plays" until sound
     // lands (executive_message_services.cpp).
     bool VoicePlaying();
@@ -828,4 +819,7 @@ private:
     ScriptLoader script_loader_;
     // The random-number instruction's generator (until the compositor owns one).
     MersenneTwister random_;
+
+    // --- State groups, each declared by the subsystem that uses it -----------------------
+    SoundSwitches sound_switches_;
 };
