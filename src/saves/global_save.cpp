@@ -83,7 +83,7 @@ void MainExecutive::WriteGlobalSave() {
     std::vector<uint8_t> out;
     out.reserve(1024);
     // Header.
-    PutInt(out, save_version);
+    PutInt(out, script_.save_version);
     PutInt(out, start_counter);
     PutInt(out, full_screen_setting);
     PutInt(out, full_screen_scaling);
@@ -166,7 +166,7 @@ int MainExecutive::ReadGlobalSave() {
 
 int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     auto refuse = [this](const std::string& text) {
-        platform_.window->MessageBox(text, game_title, MessageBoxFlags::IconWarning);
+        platform_.window->MessageBox(text, script_.game_title, MessageBoxFlags::IconWarning);
         platform_.window->PostMessage(MessageRecord{Msg::Close, 0, 0});
         return 0;
     };
@@ -174,7 +174,7 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     FieldReader r(data, size);
     int32_t version = -1;
     r.Int(version);
-    if (version != save_version) {
+    if (version != script_.save_version) {
         static const std::string kWrongVersion =
             Sjis("グローバルセーブデータを正しく認識できませんでした。\n\"gsave00.dat\"を削除後、再び起動してください");
         return refuse(kWrongVersion);
