@@ -41,7 +41,7 @@ bool COrvellaApp::StartUp() {
 
     // 6: client area exactly W x H (a failed start-up keeps the first size: W and H may be
     // what it refused).
-    const bool started = executive_.startup_done == 1;
+    const bool started = executive_.ScriptStatus().startup_done == 1;
     const Surface& frame = executive_.Draw().FrameBuffer();
     if (started) {
         const SystemSettings& s = executive_.Archive().Settings();

@@ -72,7 +72,7 @@ TEST_F(HostileGameTest, AnExceptionFromOutsideTheScriptErrorsStopsTheScriptLikeO
     ASSERT_EQ(h.window.MessageBoxes().size(), 1u) << Boxes();
     EXPECT_EQ(h.window.MessageBoxes()[0].caption, Sjis("エラー"));
     EXPECT_EQ(h.window.MessageBoxes()[0].text, Sjis("メモリが足りません"));
-    EXPECT_EQ(app->Executive().running, 0);
+    EXPECT_FALSE(app->Executive().Running());
     EXPECT_EQ(app->Executive().GetVariable(1), 1);
     EXPECT_FALSE(h.window.IsDestroyed());
     CloseNormally();
@@ -87,7 +87,7 @@ TEST_F(HostileGameTest, AScriptThatCallsItselfStopsAtTheCallDepthCap) {
     ASSERT_EQ(h.window.MessageBoxes().size(), 1u) << Boxes();
     EXPECT_EQ(h.window.MessageBoxes()[0].caption, Sjis("エラー"));
     EXPECT_NE(h.window.MessageBoxes()[0].text.find(Sjis("スクリプトの呼び出しが深すぎます")), std::string::npos);
-    EXPECT_EQ(app->Executive().running, 0);
+    EXPECT_FALSE(app->Executive().Running());
     EXPECT_EQ(app->Executive().call_stack.size(), MainExecutive::kMaxCallDepth);
     EXPECT_EQ(app->Executive().GetVariable(1), int32_t(MainExecutive::kMaxCallDepth) + 1);
     CloseNormally();
@@ -188,7 +188,7 @@ TEST_F(HostileGameTest, PicturesBeyondTheSizeLimitAreRefusedBeforeTheirPlanesAre
         ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
         EXPECT_EQ(p.window.MessageBoxes()[0].caption, Sjis("エラー"));
         EXPECT_EQ(p.window.MessageBoxes()[0].text, Sjis("画像が大きすぎます (") + c.size + ")");
-        EXPECT_EQ(program->Executive().running, 0);
+        EXPECT_FALSE(program->Executive().Running());
         EXPECT_LT(PeakResidentMiB(), kMemoryBoundMiB);
         program->ShutDown();
     }
