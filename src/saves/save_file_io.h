@@ -10,7 +10,11 @@
 
 // False when the file could not be written completely (the old file is kept).
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
-// The whole file; false when it cannot be opened or read (or is 2 GiB or larger).
+// No save file of this program comes near this size; a larger one is not read.
+constexpr uint64_t kMaxSaveFileBytes = uint64_t(64) << 20;
+// The whole file; false when it cannot be opened or read, is not a regular file (a FIFO,
+// a link to a device) or is larger than kMaxSaveFileBytes. Never more than the size the
+// file had when it was opened is read.
 bool ReadWholeSaveFile(const std::string& path, std::vector<uint8_t>& out);
 // Joins the save folder and a file name.
 std::string SaveFolderFile(const std::string& folder, const std::string& name);

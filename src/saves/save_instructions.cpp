@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/game_files.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -34,7 +35,8 @@ int64_t QuickSaveStartTime() {
 
 // The version word of a save file; false when the file cannot be read or is too short.
 bool SaveFileVersion(const std::string& path, int32_t& version) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    uint64_t size = 0;
+    std::FILE* f = OpenRegularFile(path, size);
     if (!f) return false;
     uint8_t b[4];
     const bool ok = std::fread(b, 1, 4, f) == 4;

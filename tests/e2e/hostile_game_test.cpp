@@ -1,8 +1,12 @@
 // Hostile game folders played through the whole program with the headless platform:
 // each attack ends in a clear message and a normal close, within a few hundred MiB of
 // resident memory.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -212,4 +216,56 @@ TEST_F(HostileGameTest, AScriptOfMillionsOfShortRecordsLoadsWithinBoundedMemory)
     EXPECT_EQ(app->Executive().CurrentScript().LineCount(), 8000002);
     EXPECT_LT(peak_mib, kMemoryBoundMiB);
     CloseNormally();
+}
+
+TEST_F(HostileGameTest, SpecialFilesInPlaceOfGameAndSaveFilesAreRefusedWithoutBlocking) {
+    // A FIFO would block the open forever and a link to /dev/zero would read without
+    // end: the alarm fails the test instead of hanging it.
+    alarm(60);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo;             // a FIFO, else a link to /dev/zero
+        bool starts;           // the game starts (a save file), else a start-up error
+    } cases[] = {
+        {"global save linked to /dev/zero", "gsave00.dat", false, true},
+        {"global save as a FIFO", "gsave00.dat", true, true},
+        {"script data as a FIFO", "dSc.dat", true, false},
+        {"system file linked to /dev/zero", "dSy.dat", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir game_dir;
+        GameBuilder game("特殊ファイル", 320, 240);
+        game.AddScript(0, ScriptAssembler().Assemble("Let $g1 1\nWait 100000\n"));
+        game.Write(game_dir.Path());
+        const std::string path = game_dir.File(c.file);
+        std::remove(path.c_str());
+        ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+        HeadlessPlatform p;
+        ResetPeakResident();
+        auto program = MakeGameApp(p.platform, game_dir.Path());
+        const bool started = program->StartUp();
+        for (int i = 0; i < 5 && started && program->RunPass(); ++i) p.clock.Advance(16);
+        EXPECT_LT(PeakResidentMiB(), kMemoryBoundMiB);
+        if (c.starts) {
+            EXPECT_TRUE(p.window.MessageBoxes().empty());
+            EXPECT_EQ(program->Executive().GetVariable(1), 1);
+            // Closing writes a real global save file in place of the special one.
+            p.window.QueueAnswer(MessageBoxAnswer::Yes);
+            p.window.Inject({Msg::Close, 0, 0});
+            for (int i = 0; i < 10 && program->RunPass(); ++i) {
+            }
+            struct stat st;
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_GT(st.st_size, 0);
+        } else {
+            ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
+            EXPECT_EQ(p.window.MessageBoxes()[0].caption, Sjis("初期起動エラー 1"));
+            EXPECT_NE(p.window.MessageBoxes()[0].text.find(Sjis("開けません")), std::string::npos);
+        }
+        program->ShutDown();
+    }
+    alarm(0);
 }
