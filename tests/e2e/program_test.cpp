@@ -32,9 +32,10 @@ struct ProgramRun {
 };
 
 // Runs the program with `args` and the given answers, its data home in `home`; killed after
-// `timeout_s` seconds.
+// `timeout_s` seconds. With `sigterm_after_ms`, SIGTERM is sent that long after the start.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
-               const std::string& home, int timeout_s = 30, int close_after_ms = 0) {
+               const std::string& home, int timeout_s = 30, int close_after_ms = 0,
+               int sigterm_after_ms = 0) {
     ProgramRun run;
 #ifdef ORVELLA_PROGRAM
     std::vector<std::string> env_strings;
@@ -77,9 +78,15 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
         _exit(127);
     }
     int status = 0;
+    bool signalled = false;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
+        if (sigterm_after_ms > 0 && !signalled &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(sigterm_after_ms)) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(timeout_s)) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -92,7 +99,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
     run.err = ReadWholeFile(err_path);
 #else
-    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms;
+    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms, (void)sigterm_after_ms;
 #endif
     return run;
 }
@@ -163,4 +170,20 @@ TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
     EXPECT_EQ(Count(run.err, "[message box]"), 1u) << run.err;
     EXPECT_NE(run.err.find("終了しますか？"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[answer] yes\n"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, SigtermClosesTheWindowWithoutTheQuestionAndWritesTheGlobalSave) {
+    TempDir dir;
+    const std::string game = dir.Path() + "/game";
+    GameBuilder builder("シグナル", 320, 240);
+    builder.AddScriptBytes(0, ScriptAssembler().AssembleStream("Let $G1 7\nWait 100000\n"));
+    builder.Write(game);
+    // The answer would be given to a quit question; none may be asked.
+    const ProgramRun run = RunProgram({"--game", game}, "no", dir.Path(), 20, 0, 1500);
+    ASSERT_FALSE(run.timed_out) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_LT(run.seconds, 10.0);
+    EXPECT_EQ(Count(run.err, "[message box]"), 0u) << run.err;
+    const std::string global_save = ReadWholeFile(game + "/gsave00.dat");
+    EXPECT_FALSE(global_save.empty());
 }

@@ -7,6 +7,9 @@ SdlAudioDevice::~SdlAudioDevice() { Close(); }
 bool SdlAudioDevice::Open() {
     if (device_ != 0) return true;
     if (!subsystem_) {
+        // SDL would turn SIGINT and SIGTERM into events of its own that nobody reads;
+        // the program handles them itself (platform/qt/qt_signal_close.h).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystem_ = true;
     }

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
-QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_) {
+QtPlatform::QtPlatform()
+    : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_), signal_close_(*window_) {
     platform_.clock = &clock_;
     platform_.wall_clock = &wall_clock_;
     platform_.window = window_.get();
