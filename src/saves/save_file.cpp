@@ -231,6 +231,10 @@ void MainExecutive::RestoreFromSaveImage() {
     }
     text_win.button_script = 0;
     text_win.page.click_wait_suspended = 0;
+    // The menu visit that loaded this save ends here without its return instruction: its
+    // snapshot flag (which records every line as unread) and input lock go with it.
+    save_snapshot = 0;
+    OpUnlockInput();
 
     // 18, a button set was waiting: its buttons start again from their normal state
     // (only the enabled ones of an enabled-only show) and it waits for the player.
