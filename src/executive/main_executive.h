@@ -604,6 +604,8 @@ public:
     int32_t previous_script = -1;
     int32_t if_depth = 0;
     int32_t save_version = 0;
+    // The second-text-area flag: 1 while area 2 is active; "GM:" at start-up, changed by
+    // the text-area instructions, saved, and made active again by a restore.
     int32_t second_text_area = 0;
     int32_t full_screen_setting = 0;
     int32_t right_click_script = -1;  // "RC:"
@@ -775,8 +777,6 @@ public:
     int32_t current_line_read = 0;
     int32_t kept_read_flag = 0;
     int32_t menu_read_flag = 0;
-    // The executive's text-area flag (1 while area 2 is active).
-    int32_t text_area_flag = 0;
     // The compositor's window-off flag (opcodes 68 and 69).
     int32_t window_off = 0;
     // The click-wait icon: made resident from the archive at the window's set-up; the

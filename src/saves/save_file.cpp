@@ -178,9 +178,9 @@ void MainExecutive::RestoreFromSaveImage() {
     // 6-7: the executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
     LoadState();
-    if (text_area_flag == 1)
+    if (second_text_area == 1)
         text_win.SwitchToArea2();
-    else if (text_area_flag == 0)
+    else if (second_text_area == 0)
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 

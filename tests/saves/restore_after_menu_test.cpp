@@ -29,6 +29,21 @@ const char* const kSaveThenLoadMenu =
     "RestoreAfterMenu\n"
     "Return\n";
 
+// Saves on page あ through the snapshot button, moves on to page い and loads that save
+// again; true when the load was made and page あ waits again.
+bool SaveOnFirstPageAndLoadOnTheSecond(MenuGame& g) {
+    if (!g.WaitsOn("あ")) return false;
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    if (!g.WaitsOn("あ") || g.Global(2) != 1) return false;
+    g.Click();
+    if (!g.WaitsOn("い")) return false;
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(3) == 0; ++i) g.Pass();
+    return g.Global(3) == 1 && g.WaitsOn("あ");
+}
+
 }  // namespace
 
 TEST(RestoreAfterMenu, LinesPlayedAfterALoadFromASnapshotMenuAreRecordedAsRead) {
@@ -57,4 +72,19 @@ TEST(RestoreAfterMenu, LinesPlayedAfterALoadFromASnapshotMenuAreRecordedAsRead) 
     ASSERT_EQ(g.G(2), 1);
     // Every text line played since the load is read, the unread page う included.
     for (int32_t line : {2, 4, 6, 8}) EXPECT_EQ(g.Ex().read_flags.Get(0, line), 1) << line;
+}
+
+TEST(RestoreAfterMenu, TheSecondTextAreaOfTheStartSettingIsActiveAgainAfterALoad) {
+    // "GM:" 1: the game writes into area 2 (the top of the screen) from the start.
+    MenuGame g(kThreePages, kSaveThenLoadMenu, [](GameBuilder& b) {
+        b.SetKey("GM", 1);
+        b.SetKey("NL", 40), b.SetKey("NT", 20), b.SetKey("NR", 600), b.SetKey("NB", 160), b.SetKey("NM", 4);
+    });
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    ASSERT_EQ(g.Win().page.area_index, 1);
+    ASSERT_TRUE(SaveOnFirstPageAndLoadOnTheSecond(g));
+    EXPECT_EQ(g.Win().page.area_index, 1);
+    g.Click();
+    ASSERT_TRUE(g.WaitsOn("い"));
+    EXPECT_LT(g.Win().page.pen_y, 160) << "the text goes on in area 2";
 }
