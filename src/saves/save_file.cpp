@@ -259,10 +259,19 @@ void MainExecutive::RestoreFromSaveImage() {
     text_win.CreateFonts(text_win.text_size);
     RedrawMessageWindow();
     if (choice_shown) {
-        if (text_win.page.choice_display_mode == 3)
+        const int32_t mode = text_win.page.choice_display_mode;
+        if (mode == 3) {
             ShowPopupChoices();
-        else
+        } else if (mode == 1 || mode == 2) {
+            // A list inside the message window is drawn again and waits for the player,
+            // as when a menu script returns to it.
+            text_win.select_win.redraw = 1;
+            DrawChoices();
+            run_mode = 1;
+            SetMessageWaitForClick(1);
+        } else {
             ShowSelectpopChoices();
+        }
     }
     if (slot_animation && !TransitionRunning() && !DisplayChangePending() && !choice_shown)
         slot_animation = TickSlotAnimations();

@@ -44,6 +44,17 @@ bool SaveOnFirstPageAndLoadOnTheSecond(MenuGame& g) {
     return g.Global(3) == 1 && g.WaitsOn("あ");
 }
 
+// After a pick: the page of the choice is clicked away and page い waits.
+bool PastTheChoice(MenuGame& g) {
+    for (int i = 0; i < 50 && g.G(6) == 0; ++i) {
+        if (g.Ex().run_mode == 0 && g.Win().page.wait_for_click)
+            g.Click();
+        else
+            g.Pass();
+    }
+    return g.WaitsOn("い");
+}
+
 }  // namespace
 
 TEST(RestoreAfterMenu, LinesPlayedAfterALoadFromASnapshotMenuAreRecordedAsRead) {
@@ -87,4 +98,48 @@ TEST(RestoreAfterMenu, TheSecondTextAreaOfTheStartSettingIsActiveAgainAfterALoad
     g.Click();
     ASSERT_TRUE(g.WaitsOn("い"));
     EXPECT_LT(g.Win().page.pen_y, 160) << "the text goes on in area 2";
+}
+
+TEST(RestoreAfterMenu, AChoiceInsideTheMessageWindowWaitsAgainAfterALoad) {
+    MenuGame g(
+        "ShowMessageWindow 9999\n"
+        "BeginVariableChoices\n"
+        "ChoiceValue 10\n"
+        "text \"はい\\n\"\n"
+        "ChoiceValue 20\n"
+        "text \"いいえ\\n\"\n"
+        "ShowChoicesToVariable $g5 -1\n"
+        "Let $g6 1\n"
+        "> い\n"
+        "PageBreak\n"
+        "stay:\n"
+        "GotoLine @stay\n",
+        kSaveThenLoadMenu);
+    auto choosing = [&] {
+        for (int i = 0; i < 100 && g.Ex().run_mode != 1; ++i) g.Pass();
+        return g.Ex().run_mode == 1 && g.Ex().choice_shown == 1;
+    };
+    ASSERT_TRUE(choosing());
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(2) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(2), 1) << "saved at the choice";
+    ASSERT_TRUE(choosing());
+    g.window.Inject({Msg::KeyDown, VKey::Digit0 + 1, 0});
+    ASSERT_TRUE(PastTheChoice(g));
+    ASSERT_EQ(g.G(5), 10);
+
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(3) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(3), 1) << "loaded";
+    g.Passes(20);
+    EXPECT_EQ(g.Ex().run_mode, 1);
+    EXPECT_EQ(g.Ex().choice_shown, 1);
+    EXPECT_EQ(g.G(6), 0) << "the script waits at the choice";
+    EXPECT_EQ(g.Win().select_win.shown, 1);
+    g.window.Inject({Msg::KeyDown, VKey::Digit0 + 2, 0});
+    ASSERT_TRUE(PastTheChoice(g));
+    EXPECT_EQ(g.G(5), 20);
+    EXPECT_EQ(g.G(6), 1);
 }
