@@ -143,3 +143,43 @@ TEST(RestoreAfterMenu, AChoiceInsideTheMessageWindowWaitsAgainAfterALoad) {
     EXPECT_EQ(g.G(5), 20);
     EXPECT_EQ(g.G(6), 1);
 }
+
+TEST(RestoreAfterMenu, SkipToUnreadStartsFromAMenuOpenedThroughTheSnapshotButton) {
+    // Round one reads page あ and the two lines after it; round two adds the unread page
+    // う. While page あ waits, the first line after the page break is current.
+    MenuGame g(
+        "ShowMessageWindow 9999\n"
+        "loop:\n"
+        "> あ\n"
+        "PageBreak\n"
+        "Let $g3 1\n"
+        "Let $g3 2\n"
+        "if $g1 = 1\n"
+        "> う\n"
+        "PageBreak\n"
+        "Let $g2 1\n"
+        "end\n"
+        "Add $g1 $g1 1\n"
+        "GotoLine @loop\n",
+        "AskSkipToUnread\n"
+        "RestoreAfterMenu\n"
+        "Return\n");
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    g.Click();
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    ASSERT_EQ(g.G(1), 1);
+    g.window.QueueAnswer(MessageBoxAnswer::Yes);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    bool started = false;
+    for (int i = 0; i < 40 && !started; ++i) {
+        started = g.Ex().skip_to_unread == 1;
+        g.Pass();
+    }
+    ASSERT_EQ(g.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(g.window.MessageBoxes()[0].text, Sjis("次の未読ページ及び選択肢まで進みますか？"));
+    EXPECT_TRUE(started) << "the page the menu was opened on had been read";
+    // The read page goes by; the unread one waits.
+    ASSERT_TRUE(g.WaitsOn("う"));
+    EXPECT_EQ(g.G(2), 0);
+    EXPECT_EQ(g.Ex().input_lock, 0);
+}
