@@ -240,6 +240,7 @@ void MainExecutive::RestoreFromSaveImage() {
     // (only the enabled ones of an enabled-only show) and it waits for the player.
     if (button_set_wait != 0) {
         if (GGClickableMap* set = CurrentButtonSet()) {
+            ReshowClickableMap();
             set->transition = 0;
             if (set->UsesColourMap()) set->colour_picture = lzw_.LoadClickableMapPicture(set->colour_picture_number);
             if (MessageShown()) set->window_alpha = text_win.window_alpha;

@@ -183,3 +183,61 @@ TEST(RestoreAfterMenu, SkipToUnreadStartsFromAMenuOpenedThroughTheSnapshotButton
     EXPECT_EQ(g.G(2), 0);
     EXPECT_EQ(g.Ex().input_lock, 0);
 }
+
+TEST(RestoreAfterMenu, AnEnabledOnlyButtonSetWaitsAgainWithItsSavedButtonsClickable) {
+    // Archive set 0: A (value 1), B (value 2) and C, which takes a snapshot and opens the
+    // menu. The first show lets only A and C be clicked; the second shows every button.
+    MenuGame g(
+        "MarkButton 0 1\n"
+        "MarkButton 0 3\n"
+        "ShowClickableMapEnabledOnly 0 5 9999\n"
+        "Let $g6 1\n"
+        "MarkButton 0 2\n"
+        "ShowClickableMap 0 $g5 9999\n"
+        "Let $g6 2\n"
+        "stay:\n"
+        "GotoLine @stay\n",
+        kSaveThenLoadMenu, [](GameBuilder& b) {
+            ButtonSetSpec s;
+            for (int32_t i = 0; i < 3; ++i) {
+                b.AddEntry('f', BuildSlotDefinition({{1, 2}, {}, {{100 + 40 * i, 100, 1, 0}}}));
+                ButtonSpec button;
+                button.slot = 3 + i;
+                button.left = 100 + 40 * i, button.top = 100, button.right = 104 + 40 * i, button.bottom = 104;
+                button.normal = {{1, 0}};
+                button.value = i < 2 ? i + 1 : -1;
+                if (i == 2) button.script = 1, button.save_snapshot = 1;
+                s.buttons.push_back(button);
+            }
+            b.AddEntry('e', BuildButtonSetDefinition(s));
+        });
+    auto waiting = [&] {
+        for (int i = 0; i < 50 && !(g.Ex().run_mode == 1 && g.Ex().button_set_wait == 1); ++i) g.Pass();
+        return g.Ex().run_mode == 1 && g.Ex().button_set_wait == 1;
+    };
+    auto click_button = [&](int32_t i) { g.ClickAt(102 + 40 * i, 102); };
+    ASSERT_TRUE(waiting());
+    // C ends the wait and opens the menu, which saves; the script goes on to the second
+    // show, where B is enabled too.
+    g.QueueDialogPick(0);
+    click_button(2);
+    for (int i = 0; i < 20 && g.Global(2) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(2), 1) << "saved while the enabled-only set waits";
+    ASSERT_TRUE(waiting());
+    ASSERT_EQ(g.G(6), 1);
+
+    g.QueueDialogPick(0);
+    click_button(2);
+    for (int i = 0; i < 20 && g.Global(3) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(3), 1) << "loaded";
+    ASSERT_TRUE(waiting());
+    EXPECT_EQ(g.G(6), 0);
+    click_button(1);
+    g.Passes(3);
+    EXPECT_EQ(g.G(5), 0) << "B was not enabled when the save was made";
+    EXPECT_EQ(g.Ex().run_mode, 1);
+    click_button(0);
+    for (int i = 0; i < 20 && g.G(6) != 1; ++i) g.Pass();
+    EXPECT_EQ(g.G(5), 1);
+    EXPECT_EQ(g.G(6), 1);
+}
