@@ -760,8 +760,6 @@ public:
     int32_t current_line_read = 0;
     int32_t kept_read_flag = 0;
     int32_t menu_read_flag = 0;
-    // The executive's text-area flag (1 while area 2 is active).
-    int32_t text_area_flag = 0;
     // The compositor's window-off flag (opcodes 68 and 69).
     int32_t window_off = 0;
     // The click-wait icon: made resident from the archive at the window's set-up; the
