@@ -57,6 +57,8 @@ public:
     // message box captioned with the start-up phase and close the window).
     void Initialize(const std::string& game_folder, int32_t start_script = 0);
     void ReportStartupError(const ScriptException& e);
+    // The largest screen width and height "W:" and "H:" may give; more is a start-up error.
+    static constexpr int32_t kMaxScreenSide = 8192;
     void SetGameTitle(const std::string& record);
     // The variable banks, the script tables and the script arrays from the system data:
     // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV with their
@@ -165,6 +167,10 @@ public:
     // Pushes the caller's frame (resuming at `resume_line`) and empties the call-local
     // variables for the callee.
     void PushCallFrame(int32_t resume_line);
+    // Calls nest at most this deep; one more is a script error (a script that calls
+    // itself would otherwise grow the stack without end).
+    static constexpr size_t kMaxCallDepth = 1024;
+    void ThrowIfCallStackFull();
     void ResetToTitle();
     // An input wait ends by the player's input (message code, high word of wParam).
     void JumpOnInput(uint32_t code, uint32_t flags);
