@@ -26,29 +26,34 @@ void CDraw::MakeSaveThumbnail() {
     auto row_of = [h](int32_t r) { return std::clamp(r, 0, h - 1); };
     const int32_t last_block_row = h - kBlock;
     for (int32_t y0 = 0; y0 + kBlock <= h; y0 += kBlock) {
-        for (int32_t x0 = 0; x0 + kBlock <= w; x0 += kBlock) {
+        // The run below a row (toward higher memory rows) and the run above it; the last
+        // block row has nothing below and the first nothing above, so each takes the
+        // other side instead.
+        const int32_t down_step = y0 == last_block_row ? -1 : 1;
+        const int32_t up_step = y0 == 0 ? 1 : -1;
+        uint8_t* dst = out + size_t(y0 / kBlock) * size_t(bw) * 3;
+        for (int32_t x0 = 0; x0 + kBlock <= w; x0 += kBlock, dst += 3) {
+            const uint8_t* column = frame + size_t(x0) * 3;
+            auto at = [&](int32_t row, int32_t ch) { return int32_t(column[size_t(row_of(row)) * stride + size_t(ch)]); };
+            // Each run is kept as a sliding sum: one row enters and one leaves per row.
+            auto run = [&](int32_t y, int32_t step, int32_t ch) {
+                int32_t sum = 0;
+                for (int32_t k = 1; k <= kBlock; ++k) sum += at(y + step * k, ch);
+                return sum;
+            };
             for (int32_t ch = 0; ch < 3; ++ch) {
                 uint8_t a = seed[ch], b = seed[ch];
-                const size_t column = size_t(x0) * 3 + size_t(ch);
+                int32_t down = run(y0, down_step, ch), up = run(y0, up_step, ch);
                 for (int32_t y = y0; y < y0 + kBlock; ++y) {
-                    const uint8_t* row = frame + size_t(y) * stride + column;
-                    int32_t across = 0;
-                    for (int32_t i = 0; i < kBlock; ++i) across += row[size_t(i) * 3];
-                    // The run below the row (toward higher memory rows) and the run
-                    // above it; the last block row has nothing below and the first
-                    // nothing above, so each takes the other side instead.
-                    const int32_t down_step = y0 == last_block_row ? -1 : 1;
-                    const int32_t up_step = y0 == 0 ? 1 : -1;
-                    int32_t down = 0, up = 0;
-                    for (int32_t k = 1; k <= kBlock; ++k) {
-                        down += frame[size_t(row_of(y + down_step * k)) * stride + column];
-                        up += frame[size_t(row_of(y + up_step * k)) * stride + column];
-                    }
+                    const uint8_t* row = column + size_t(y) * stride + size_t(ch);
+                    const int32_t across = row[0] + row[3] + row[6] + row[9] + row[12] + row[15] + row[18] + row[21];
                     a = uint8_t(((across + down) / 16 + a) / 2);
                     b = uint8_t(((across + up) / 16 + b) / 2);
+                    // The runs of row y + 1.
+                    down += down_step > 0 ? at(y + 9, ch) - at(y + 1, ch) : at(y, ch) - at(y - 8, ch);
+                    up += up_step > 0 ? at(y + 9, ch) - at(y + 1, ch) : at(y, ch) - at(y - 8, ch);
                 }
-                out[(size_t(y0 / kBlock) * size_t(bw) + size_t(x0 / kBlock)) * 3 + size_t(ch)] =
-                    uint8_t(a + (((int32_t(b) - int32_t(a)) * 128) >> 8));
+                dst[ch] = uint8_t(a + (((int32_t(b) - int32_t(a)) * 128) >> 8));
             }
         }
     }
