@@ -91,8 +91,6 @@ public:
     std::string QuickSavePath(int32_t n) const;
     // The save image's description text: the message without ruby, or the shown choices.
     std::string SaveDescription();
-    // (W / 8) x (H / 8) pixels of 3 bytes, rows bottom-up.
-    std::vector<uint8_t> MakeSaveThumbnail();
     void RemoveWindowLayersForSave();
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
@@ -322,6 +320,8 @@ public:
     void OpShowNumber();
     void OpGaugeFromRight();
     void OpGaugeFromLeft();
+    void ShowGauge(bool from_right);
+    void RemoveGaugeItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, bool cached);
     void OpWaitPumpFades();
     void OpCaptureBuffers();
 
