@@ -579,10 +579,6 @@ public:
     void ShowClickableMap(int32_t s, int32_t r, int32_t t, bool enabled_only_set);
     // Opcodes 40, 91, 127 and 134: a choice window opened at (x, y) with size step n.
     void OpenChoiceWindow(CSelectWin& window, int32_t kind, int32_t display_mode, int32_t x, int32_t y, int32_t n);
-    // Builders of the box frame and the stacked row list (null until they land).
-    PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
-    PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
-                                   const PicturePtr& highlighted_row, const PicturePtr& row);
 
     // --- Button sets and region groups (windows/executive_button_services.cpp) ----------
     // Start-up: every region group of the archive (made resident, kept in a list), then
