@@ -19,6 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/save_failure_notice.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -105,6 +106,8 @@ public:
     bool WriteSaveImageFile(const std::string& path);
     // Replaces the save image by the file's bytes; false when it cannot be read.
     bool ReadSaveImageFile(const std::string& path);
+    // The first failed write of a run tells the player that saving failed and where.
+    void TellSaveFailedOnce();
 
     const Platform& Env() const { return platform_; }
     LZW& Archive() { return lzw_; }
@@ -817,4 +820,5 @@ private:
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
     SoundSwitches sound_switches_;
+    SaveFailureNotice save_failure_;
 };

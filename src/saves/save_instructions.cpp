@@ -49,6 +49,13 @@ bool SaveFileVersion(const std::string& path, int32_t& version) {
 
 void MainExecutive::OpWriteGlobalSave() { WriteGlobalSave(); }
 
+void MainExecutive::TellSaveFailedOnce() {
+    if (save_failure_.told) return;
+    save_failure_.told = true;
+    static const std::string kText = Sjis("セーブデータを書き込めませんでした。\nディスクの空きとフォルダの書き込み権限を確かめてください。\n");
+    platform_.window->MessageBox(kText + save_folder, script_.game_title, MessageBoxFlags::IconWarning);
+}
+
 void MainExecutive::OpConfirmReturnToTitle() {
     static const std::string kQuestion = Sjis("タイトルに戻りますか？");
     const int answer = platform_.window->MessageBox(kQuestion, script_.game_title,
@@ -74,8 +81,8 @@ void MainExecutive::OpQuickSave() {
         }
     }
     if (path.empty()) path = QuickSavePath(oldest_index);
-    // Silent: a file that cannot be written is passed over.
-    WriteSaveImageFile(path);
+    // A file that cannot be written is kept as it was; the player is told once.
+    if (!WriteSaveImageFile(path)) TellSaveFailedOnce();
 }
 
 void MainExecutive::OpQuickLoad() {

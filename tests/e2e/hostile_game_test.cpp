@@ -1,6 +1,8 @@
 // Hostile game folders played through the whole program with the headless platform:
 // each attack ends in a clear message and a normal close, within a few hundred MiB of
 // resident memory.
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,4 +270,54 @@ TEST_F(HostileGameTest, SpecialFilesInPlaceOfGameAndSaveFilesAreRefusedWithoutBl
         program->ShutDown();
     }
     alarm(0);
+}
+
+TEST_F(HostileGameTest, SavesThatCannotBeWrittenAreToldOnceWithTheFolderAndTheOldFilesStay) {
+    GameBuilder game("書けない", 320, 240);
+    game.AddScript(0, ScriptAssembler().Assemble("WriteGlobalSave\nCallScript 1\nLet $g1 1\nWait 100000\n"));
+    game.AddScript(1, ScriptAssembler().Assemble("Let $g2 2\n"));
+    game.Write(dir.Path());
+    // A first run leaves a global save file.
+    {
+        HeadlessPlatform first;
+        auto program = MakeGameApp(first.platform, dir.Path());
+        ASSERT_TRUE(program->StartUp());
+        for (int i = 0; i < 10 && program->RunPass(); ++i) first.clock.Advance(16);
+        first.window.QueueAnswer(MessageBoxAnswer::Yes);
+        first.window.Inject({Msg::Close, 0, 0});
+        for (int i = 0; i < 10 && program->RunPass(); ++i) {
+        }
+        program->ShutDown();
+    }
+    const std::string before = ReadWholeFile(dir.File("gsave00.dat"));
+    ASSERT_FALSE(before.empty());
+
+    // Then the disk is full: no file may grow past 0 bytes.
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = old_limit;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Play(20);
+    // The global save, the save before the call and the one at close all fail; one box
+    // says so and where.
+    EXPECT_EQ(app->Executive().GetVariable(1), 1);
+    h.window.QueueAnswer(MessageBoxAnswer::Yes);
+    h.window.Inject({Msg::Close, 0, 0});
+    for (int i = 0; i < 10 && app->RunPass(); ++i) {
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(h.window.IsDestroyed());
+    size_t told = 0;
+    for (const MessageBoxRecord& b : h.window.MessageBoxes()) {
+        if (b.text.find(Sjis("セーブデータを書き込めませんでした。")) == std::string::npos) continue;
+        ++told;
+        EXPECT_NE(b.text.find(dir.Path()), std::string::npos) << b.text;
+        EXPECT_EQ(b.caption, Sjis("書けない"));
+    }
+    EXPECT_EQ(told, 1u) << Boxes();
+    EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
+    app->ShutDown();
 }
