@@ -210,7 +210,10 @@ TEST(GlobalSave, AFailedWriteKeepsTheOldFile) {
     ex.global_variables[1] = 99;
     ex.WriteGlobalSave();
     EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
-    EXPECT_TRUE(r.window.MessageBoxes().empty());
+    // The player is told once, whatever fails after.
+    ex.WriteGlobalSave();
+    ASSERT_EQ(r.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(r.window.MessageBoxes()[0].text.find(Sjis("セーブデータを書き込めませんでした。")), 0u);
 }
 
 TEST(GlobalSave, TheInstructionWritesTheFileAtOnce) {
