@@ -247,6 +247,10 @@ void MainExecutive::LoadState() {
     ReadInt(run_mode);
     ReadInt(script_.current_script);
     ReadInt(choice_shown);
+    // A damaged file must not put the executive into a mode it does not have: an unknown
+    // mode is the script mode, and the choice-shown flag is 0 or 1.
+    if (run_mode != 0 && run_mode != 1 && run_mode != 2 && run_mode != 4) run_mode = 0;
+    if (choice_shown != 0) choice_shown = 1;
     ReadInt(script_.operands.line_ended);
     ReadInt(script_.restore_line_index);
     // 19.

@@ -54,13 +54,18 @@ void MainExecutive::SetVariable(int32_t index, int32_t value) {
     }
 }
 
+// A variable that was never set reads 0; reading does not enter it into its map.
 int32_t MainExecutive::GetVariable(int32_t index) {
+    auto value_of = [](const std::map<int32_t, int32_t>& map, int32_t key) {
+        const auto it = map.find(key);
+        return it == map.end() ? 0 : it->second;
+    };
     const int64_t a = game_variable_count, b = global_variable_count, l = call_local_count;
     const int64_t i = index;
-    if (i < 0) return GlobalFlags()[Wrap(-i)];
-    if (i <= a) return game_variables[index];
-    if (i <= a + b) return global_variables[int32_t(i - a)];
-    if (l != 0 && i <= a + b + l) return call_local_variables[int32_t(i - a - b)];
+    if (i < 0) return value_of(GlobalFlags(), Wrap(-i));
+    if (i <= a) return value_of(game_variables, index);
+    if (i <= a + b) return value_of(global_variables, int32_t(i - a));
+    if (l != 0 && i <= a + b + l) return value_of(call_local_variables, int32_t(i - a - b));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // whose counts run past its end is refused and the game goes on untouched.
 #include <cstdio>
 
+#include "archive/script_exception.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -202,9 +203,14 @@ void MainExecutive::RestoreFromSaveImage() {
     HandBlock(draw_, blocks[SaveBlock::Draw]);
     draw_.LoadState();
 
-    // 10: the screen background, the saved script at its line.
+    // 10: the screen background, the saved script at its line. A script the game does
+    // not have (a damaged file) stops the executive with a script error instead of
+    // running the old script under the saved number.
     draw_.ClearScreenToBackground();
-    ResumeSavedScript();
+    if (!ResumeSavedScript()) {
+        static const std::string kNoScript = Sjis("セーブデータのスクリプト %d がありません");
+        throw FormatScriptException(kNoScript.c_str(), script_.current_script);
+    }
 
     // 11-12: the icon's frames off the list, slots playing again, pictures attached.
     RemoveIconFrameEntries(ClickWaitIcon());

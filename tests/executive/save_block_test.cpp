@@ -1,6 +1,7 @@
 // The executive's save block: a round trip through a call two levels deep, the fields a
 // loader keeps, and short or oversized blocks.
 #include <cstring>
+#include <tuple>
 
 #include "executive_fixture.h"
 #include "gamedata/record_stream.h"
@@ -90,7 +91,7 @@ TEST_F(SaveBlock, AShortBlockLeavesLaterFieldsUntouched) {
     Script(7, "Wait 100000\n");
     auto r = Fresh();
     ASSERT_EQ(r->JumpToScript(7), 1);
-    r->run_mode = 3;
+    r->run_mode = 4;
     r->value_registers[9] = 99;
     r->call_local_count = 4;
     r->SetVariable(1, 77);
@@ -98,10 +99,26 @@ TEST_F(SaveBlock, AShortBlockLeavesLaterFieldsUntouched) {
     EXPECT_EQ(r->ScriptStatus().if_depth, 2);
     EXPECT_EQ(r->GetVariable(0), 0);
     EXPECT_EQ(r->GetVariable(1), 77);  // the pair whose value is missing is not stored
-    EXPECT_EQ(r->run_mode, 3);
+    EXPECT_EQ(r->run_mode, 4);
     EXPECT_EQ(r->value_registers[9], 99);
     EXPECT_EQ(r->call_local_count, 4);
     EXPECT_EQ(r->ScriptStatus().current_script, 7);
+}
+
+TEST_F(SaveBlock, AModeOrChoiceFlagTheExecutiveDoesNotHaveIsClamped) {
+    Start("Wait 100000\n");
+    Passes(2);
+    for (const auto& [mode, shown, want_mode, want_shown] :
+         {std::tuple{9, 5, 0, 1}, {-1, -7, 0, 1}, {3, 0, 0, 0}, {4, 1, 4, 1}, {2, 0, 2, 0}}) {
+        SCOPED_TRACE(mode);
+        ex.run_mode = mode;
+        ex.choice_shown = shown;
+        const std::string block = Block(ex);
+        auto r = Fresh();
+        Load(*r, block);
+        EXPECT_EQ(r->run_mode, want_mode);
+        EXPECT_EQ(r->choice_shown, want_shown);
+    }
 }
 
 TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {
