@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/headless/headless_audio.h"
@@ -115,3 +116,19 @@ TEST(Mixer, RejectsUnsupportedFormatsAndBadWrites) {
 }
 
 }  // namespace
+
+TEST(Mixer, ABufferThatOutlivesItsMixerStaysUsable) {
+    auto mixer = std::make_unique<HeadlessAudio>();
+    auto kept = ConstantBuffer(*mixer, 500, 100);
+    auto other = ConstantBuffer(*mixer, 600, 100);
+    kept->Play(true);
+    EXPECT_EQ(mixer->Pull(1)[0], 500);
+    mixer.reset();
+    // Every call locks the shared lock the mixer left behind.
+    kept->SetVolume(-600);
+    EXPECT_EQ(kept->Volume(), -600);
+    kept->Stop();
+    EXPECT_EQ(kept->Status(), 0u);
+    other.reset();
+    kept.reset();
+}

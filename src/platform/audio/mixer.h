@@ -5,6 +5,10 @@
 // accumulates in a fixed stack block. Other sample rates are stepped through at their
 // own rate (nearest sample).
 //
+// The lock and the list of buffers are shared by the mixer and its buffers, so a buffer
+// that outlives its mixer (the game's sound slots going after the device) still has
+// them: the lifetime is safe by construction.
+//
 // Header-only so that the desktop output and the headless test device share one mixer
 // without the test programs linking the desktop backends.
 #pragma once
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,7 +26,7 @@ class AudioMixer : public AudioDevice {
 public:
     static constexpr int32_t kOutputRate = 44100;
 
-    AudioMixer() { buffers_.reserve(64); }
+    AudioMixer() : shared_(std::make_shared<Shared>()) { shared_->buffers.reserve(64); }
     ~AudioMixer() override = default;
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -31,22 +36,22 @@ public:
             (format.bits != 8 && format.bits != 16) || format.sample_rate < 1000 ||
             format.sample_rate > 192000)
             return nullptr;
-        auto b = std::make_unique<Buffer>(*this, format, size);
-        std::lock_guard<std::mutex> lock(mutex_);
-        buffers_.push_back(b.get());
+        auto b = std::make_unique<Buffer>(shared_, format, size);
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->buffers.push_back(b.get());
         return b;
     }
 
     // Mixes `frames` stereo frames (left, right interleaved) into `out` and advances
     // every playing buffer.
     void Mix(int16_t* out, size_t frames) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(shared_->mutex);
         constexpr size_t kBlock = 256;
         int32_t acc[kBlock * 2];
         while (frames > 0) {
             const size_t n = std::min(frames, kBlock);
             std::memset(acc, 0, sizeof(int32_t) * n * 2);
-            for (Buffer* b : buffers_)
+            for (Buffer* b : shared_->buffers)
                 if (b->playing_) b->MixInto(acc, n);
             for (size_t i = 0; i < n * 2; ++i) out[i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
             out += n * 2;
@@ -62,18 +67,24 @@ public:
     }
 
 private:
+    class Buffer;
+    struct Shared {
+        std::mutex mutex;
+        std::vector<Buffer*> buffers;
+    };
+
     class Buffer : public AudioBuffer {
     public:
-        Buffer(AudioMixer& mixer, const AudioFormat& format, uint32_t size)
-            : mixer_(mixer), format_(format), data_(size, format.bits == 8 ? 0x80 : 0) {
+        Buffer(std::shared_ptr<Shared> shared, const AudioFormat& format, uint32_t size)
+            : shared_(std::move(shared)), format_(format), data_(size, format.bits == 8 ? 0x80 : 0) {
             frame_bytes_ = uint32_t(format.BlockAlign());
             frames_ = size / frame_bytes_;
             step_q16_ = (uint64_t(uint32_t(format.sample_rate)) << 16) / uint32_t(kOutputRate);
             gain_q16_ = GainQ16(0);
         }
         ~Buffer() override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
-            auto& v = mixer_.buffers_;
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            auto& v = shared_->buffers;
             v.erase(std::remove(v.begin(), v.end(), this), v.end());
         }
         const AudioFormat& Format() const override { return format_; }
@@ -81,7 +92,7 @@ private:
         bool Write(uint32_t offset, const void* data, uint32_t n) override {
             const uint64_t size = data_.size();
             if (offset >= size || n > size) return false;
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             const uint32_t first = uint32_t(std::min<uint64_t>(n, size - offset));
             const auto* src = static_cast<const uint8_t*>(data);
             if (first) std::memcpy(data_.data() + offset, src, first);
@@ -89,37 +100,37 @@ private:
             return true;
         }
         void Play(bool looping) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             looping_ = looping;
             playing_ = frames_ > 0;
         }
         void Stop() override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             playing_ = false;
         }
         uint32_t Status() const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             return (playing_ ? AudioStatus::kPlaying : 0) | (playing_ && looping_ ? AudioStatus::kLooping : 0);
         }
         void GetCursors(uint32_t* play, uint32_t* write) const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             const uint32_t p = uint32_t(position_q16_ >> 16) * frame_bytes_;
             if (play) *play = p;
             // The mixer reads a block of at most 256 output frames ahead of the cursor.
             if (write) *write = uint32_t((p + 512u * frame_bytes_) % data_.size());
         }
         void SetPosition(uint32_t byte_offset) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             const uint32_t frame = std::min(byte_offset / frame_bytes_, frames_);
             position_q16_ = uint64_t(frame) << 16;
         }
         void SetVolume(int32_t v) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             volume_ = std::clamp(v, kAudioVolumeMin, kAudioVolumeMax);
             gain_q16_ = GainQ16(volume_);
         }
         int32_t Volume() const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             return volume_;
         }
 
@@ -151,7 +162,7 @@ private:
             }
         }
 
-        AudioMixer& mixer_;
+        std::shared_ptr<Shared> shared_;
         AudioFormat format_;
         std::vector<uint8_t> data_;
         uint32_t frame_bytes_ = 4;
@@ -166,6 +177,5 @@ private:
         friend class AudioMixer;
     };
 
-    mutable std::mutex mutex_;
-    std::vector<Buffer*> buffers_;
+    std::shared_ptr<Shared> shared_;
 };
