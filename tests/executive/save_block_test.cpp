@@ -3,7 +3,9 @@
 #include <cstring>
 #include <tuple>
 
+#include "archive/script_exception.h"
 #include "executive_fixture.h"
+#include "platform/cp932.h"
 #include "gamedata/record_stream.h"
 
 namespace {
@@ -200,3 +202,17 @@ TEST_F(SaveBlock, SaveTitleJoinsItsTexts) {
 }
 
 }  // namespace
+
+TEST_F(SaveBlock, ARestoredScriptTheGameLacksIsAScriptError) {
+    Script(3, "Let $g1 3\nWait 100000\n");
+    Start("Jump 3\n");
+    ASSERT_TRUE(RunUntilVariable(1, 3));
+    ex.ComposeSaveImage();
+    scripts.erase(3);
+    try {
+        ex.RestoreFromSaveImage();
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptException& e) {
+        EXPECT_EQ(e.Text(), Sjis("セーブデータのスクリプト 3 がありません"));
+    }
+}
