@@ -3,9 +3,6 @@
 // fills in its own.
 #include "executive/main_executive.h"
 
-// Message window.
-void MainExecutive::StoreItemPanelVariables() {}
-
 // Sound and movies.
 void MainExecutive::ResetSoundForTitle() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }

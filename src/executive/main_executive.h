@@ -34,6 +34,7 @@
 #include "sound/sound.h"
 #include "sound/sound_switches.h"
 #include "windows/clickable_map.h"
+#include "windows/item_list_panel.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
 #include "windows/text_win.h"
@@ -320,6 +321,14 @@ public:
     void OpCrossFadeStream();
     void OpFadeOutStream();
     void OpOpenItemListPanel();
+    // RunMode 4: one pass of the panel with the loop's last message (a left release is
+    // acted on in the next pass). A script error during the pass abandons the panel: the
+    // run mode comes back and the executive stays stopped.
+    void RunItemPanelPass(const MessageRecord& message);
+    void AbandonItemPanel();
+    void LeaveItemPanel(bool resume_script);
+    // The panel's definition from the archive (start-up and the return to the title).
+    void LoadItemPanelDefinition();
     void OpBeginSelectpopChoices();
     void OpSelectpopChoiceValue();
     void OpShowSelectpopChoicesToVariable();
@@ -673,7 +682,6 @@ public:
     int32_t skip_mode = 0;
     int32_t instant_display = 0;
     int32_t timeline_wait = 0;
-    int32_t item_panel_active = 0;
     int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
     // The flag a wait or menu call sets the message window's click wait aside in.
     int32_t message_saved_click_wait = 0;
@@ -825,4 +833,6 @@ private:
     ScriptState script_;
     SoundSwitches sound_switches_;
     TimelineState timeline_;
+    ItemListPanel item_panel_;
+    PicturePtr item_panel_capture_;
 };
