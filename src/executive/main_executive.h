@@ -682,8 +682,6 @@ public:
     int32_t button_set_result_variable = -1;
     int32_t button_set_mode = -1;
     std::vector<int32_t> button_set_enabled;
-    // The staging display entry's eight saved fields (save block field 22).
-    std::array<int32_t, 8> staging_entry{};
 
     // The message window (with its choice windows).
     CTextWin text_win;
