@@ -112,8 +112,8 @@ void MainExecutive::SaveState() {
     }
     // 22. The staging display entry of the pop-up box or the button-row list.
     staging.Serialize();
-    WriteInt(staging.buffer.Size());
-    WriteBytes(staging.buffer.Data(), staging.buffer.Size());
+    WriteInt(staging.buffer.Length());
+    WriteBytes(staging.buffer.Data(), staging.buffer.Length());
     // 23-24.
     WriteInt(second_text_area);
     for (int32_t r : value_registers) WriteInt(r);
