@@ -143,10 +143,10 @@ static void UseTextArea(MainExecutive& ex, Area area) {
     }
     if (area == Area::Two) {
         w.SwitchToArea2();
-        ex.second_text_area = 1;
+        ex.SetSecondTextArea(1);
     } else {
         w.SwitchToArea1();
-        ex.second_text_area = 0;
+        ex.SetSecondTextArea(0);
     }
     const int32_t t = ex.FetchValueArg();
     ex.QueueWindowButtons(w.current_buttons, t);
@@ -161,13 +161,13 @@ void MainExecutive::OpUseTextArea1() { UseTextArea(*this, Area::One); }
 void MainExecutive::OpTextArea2() {
     text_win.page.remembered_area = text_win.page.area_index;
     text_win.SwitchToArea2();
-    second_text_area = 1;
+    script_.second_text_area = 1;
 }
 
 void MainExecutive::OpTextArea1() {
     text_win.page.remembered_area = text_win.page.area_index;
     text_win.SwitchToArea1();
-    second_text_area = 0;
+    script_.second_text_area = 0;
 }
 
 // 84.
@@ -177,10 +177,10 @@ void MainExecutive::OpRestoreTextArea() {
     page.area_index = page.remembered_area;
     if (page.area_index == 0) {
         text_win.SwitchToArea1();
-        second_text_area = 0;
+        script_.second_text_area = 0;
     } else if (page.area_index == 1) {
         text_win.SwitchToArea2();
-        second_text_area = 1;
+        script_.second_text_area = 1;
     }
     page.remembered_area = -1;
 }
