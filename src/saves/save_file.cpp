@@ -291,7 +291,10 @@ void MainExecutive::RestoreFromSaveImage() {
 }
 
 bool MainExecutive::WriteSaveImageFile(const std::string& path) {
-    return WriteFileReplacing(path, save_image.Data(), size_t(std::max(save_image.Size(), 0)));
+    // No image was composed (the save instruction ran outside a menu visit): an empty file
+    // would replace a good save.
+    if (save_image.Size() <= 0) return false;
+    return WriteFileReplacing(path, save_image.Data(), size_t(save_image.Size()));
 }
 
 bool MainExecutive::ReadSaveImageFile(const std::string& path) {

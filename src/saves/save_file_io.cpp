@@ -1,5 +1,7 @@
 #include "saves/save_file_io.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <limits>
 
@@ -44,4 +46,11 @@ std::string SaveFolderFile(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
     return folder + "/" + name;
+}
+
+bool LastWriteTimeNs(const std::string& path, int64_t& time) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    time = SecondsToNs(int64_t(st.st_mtim.tv_sec)) + int64_t(st.st_mtim.tv_nsec);
+    return true;
 }

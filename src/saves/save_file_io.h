@@ -12,5 +12,10 @@
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
 // The whole file; false when it cannot be opened or read (or is 2 GiB or larger).
 bool ReadWholeSaveFile(const std::string& path, std::vector<uint8_t>& out);
+// The file's last-write time in nanoseconds since the epoch; false when it does not exist.
+// Saves made within one second are told apart.
+bool LastWriteTimeNs(const std::string& path, int64_t& time);
+// Seconds since the epoch as the nanoseconds LastWriteTimeNs gives.
+inline int64_t SecondsToNs(int64_t seconds) { return seconds * 1000000000; }
 // Joins the save folder and a file name.
 std::string SaveFolderFile(const std::string& folder, const std::string& name);
