@@ -264,6 +264,9 @@ void MainExecutive::RestoreFromSaveImage() {
     const Surface& frame = draw_.FrameBuffer();
     QueueDirtyArea(0, 0, frame.Width(), frame.Height());
     text_win.CreateFonts(text_win.text_size);
+    // A restored message that waits gets its click-wait icon placed again by the redraw,
+    // at the end of its own text rather than where the icon stood before the load.
+    if (text_win.page.wait_for_click) text_win.page.icon_replace_request = 1;
     RedrawMessageWindow();
     if (choice_shown) {
         const int32_t mode = text_win.page.choice_display_mode;

@@ -279,3 +279,29 @@ TEST(RestoreAfterMenu, ASaveAtAPopupChoiceRecordsTheStagingEntryOfItsBox) {
     ASSERT_GE(block.size, 36 + 44);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data) + block.size - 44 - 36, 36), expected);
 }
+
+TEST(RestoreAfterMenu, TheClickWaitIconIsPlacedAgainAtTheEndOfTheRestoredMessage) {
+    MenuGame g(
+        "ShowMessageWindow 9999\n"
+        "> あ\nPageBreak\n"
+        "> いいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいい\nPageBreak\n"
+        "stay:\nGotoLine @stay\n",
+        kSaveThenLoadMenu);
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    const Point first = g.Win().icon_position;
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(2) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(2), 1);
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    g.Click();
+    for (int i = 0; i < 50 && !(g.Win().page.wait_for_click && g.Win().page.message.size() > 40); ++i) g.Pass();
+    ASSERT_TRUE(g.Win().page.wait_for_click);
+    ASSERT_NE(g.Win().icon_position, first) << "the long page ends elsewhere";
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(3) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(3), 1);
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    EXPECT_EQ(g.Win().icon_position, first);
+}
