@@ -197,6 +197,8 @@ void MainExecutive::OpSaveMenu() {
 
 void MainExecutive::OpLoadMenu() {
     save_result_variable = FetchVarArg();
+    // The window's one-time set-up chooses its faces; the executive keeps a copy of them.
+    SetUpMessageWindow();
     std::copy(text_win.font_choice, text_win.font_choice + 3, font_choice_copies);
     save_slot_table.mode = 1;
     RunSaveLoadDialog();

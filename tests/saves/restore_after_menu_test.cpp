@@ -305,3 +305,15 @@ TEST(RestoreAfterMenu, TheClickWaitIconIsPlacedAgainAtTheEndOfTheRestoredMessage
     ASSERT_TRUE(g.WaitsOn("あ"));
     EXPECT_EQ(g.Win().icon_position, first);
 }
+
+TEST(RestoreAfterMenu, TheLoadMenuTakesTheFontChoicesOfTheSetUpWindow) {
+    // The load menu before the window was ever shown: the window is set up first, so the
+    // executive's copies are the faces it chose, not the "none yet" of a fresh window.
+    MenuGame g("LoadMenu $G3\nLet $g1 1\nstay:\nGotoLine @stay\n", "Return\n");
+    g.dialogs.QueueAnswer(DialogCommand::Cancel);
+    for (int i = 0; i < 20 && g.G(1) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.G(1), 1);
+    EXPECT_NE(g.Win().font_choice[0], -1);
+    EXPECT_EQ(std::vector<int32_t>(g.Ex().font_choice_copies, g.Ex().font_choice_copies + 3),
+              std::vector<int32_t>(g.Win().font_choice, g.Win().font_choice + 3));
+}
