@@ -79,6 +79,7 @@ void MainExecutive::WriteGlobalSave() {
     // Without a save folder (start-up has not chosen one) nothing is written.
     if (save_folder.empty()) return;
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
+    if (global_save_sources_.display_words) global_save_sources_.display_words(full_screen_setting, full_screen_scaling);
 
     std::vector<uint8_t> out;
     out.reserve(1024);

@@ -255,3 +255,26 @@ TEST(GlobalSave, ReadFlagsAreKeptForLinesOneToMAndTheFirstLineIsReadAfterARestar
     ASSERT_EQ(r.app.Executive().GetVariable(1), 1);
     EXPECT_EQ(r.app.Executive().current_line_read, 1);
 }
+
+TEST(GlobalSave, TheInstructionWritesTheFullScreenStateOfTheMomentNotTheStartOne) {
+    TempDir dir;
+    WriteGame(dir.Path(), "Let $g1 1\nWait 200\nWriteGlobalSave\nLet $g1 2\nstay:\nGotoLine @stay");
+    GameRun r(dir.Path());
+    r.display.modes = {{320, 200, 32, 60}, {1920, 1080, 32, 60}};
+    r.display.desktop = r.display.current = {1920, 1080, 32, 60};
+    ASSERT_TRUE(r.app.StartUp());
+    ASSERT_EQ(r.app.Modes().full_screen, 0);
+    // The player switches to full screen (Alt+Enter) while the script waits.
+    r.window.Inject(MessageRecord{Msg::SysKeyUp, VKey::Return, 0});
+    r.app.RunPass();
+    ASSERT_EQ(r.app.Modes().full_screen, 1);
+    for (int i = 0; i < 100 && r.app.Executive().GetVariable(1) != 2; ++i) {
+        r.clock.Advance(16);
+        r.app.RunPass();
+    }
+    ASSERT_EQ(r.app.Executive().GetVariable(1), 2);
+    const std::string file = ReadWholeFile(dir.File("gsave00.dat"));
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(file.substr(8, 4), Int32Bytes(1));
+    EXPECT_EQ(file.substr(12, 4), Int32Bytes(r.app.Modes().stretch));
+}
