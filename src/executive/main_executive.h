@@ -19,7 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
-#include "saves/global_save_sources.h"
+#include "saves/global_save_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -88,7 +88,7 @@ public:
     // Where the writer takes the current full-screen flag and scaling from (the shell's
     // display state).
     void SetDisplayWordsSource(std::function<void(int32_t& full_screen, int32_t& scaling)> source) {
-        global_save_sources_.display_words = std::move(source);
+        global_save_.display_words = std::move(source);
     }
     // "save%02d.dat" (0..99) and "Qsave%02d.dat" (0..49) in the save folder.
     std::string SaveSlotPath(int32_t slot) const;
@@ -821,6 +821,6 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
-    GlobalSaveSources global_save_sources_;
+    GlobalSaveState global_save_;
     SoundSwitches sound_switches_;
 };
