@@ -101,8 +101,12 @@ public:
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
     AnimationSlot* WindowSlot(int32_t n);
-    // Replaces the running game by the state in the save image.
-    void RestoreFromSaveImage();
+    // Replaces the running game by the state in the save image; false (the game untouched)
+    // when the image is damaged: framing, a picture that does not decode, a missing script.
+    bool RestoreFromSaveImage();
+    bool SaveImageRestorable(const uint8_t* data, size_t size);
+    // Whether script n can be loaded (from the archive, or the loader a test installs).
+    bool ScriptAvailable(int32_t n);
     // After the save/load dialog: the image written to the chosen slot, or read and restored.
     void SaveOrLoadSlotFile();
     void LeaveSaveLoadDialog();
