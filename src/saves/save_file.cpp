@@ -45,15 +45,6 @@ std::string MainExecutive::QuickSavePath(int32_t n) const {
     return SaveFolderFile(save_folder, name);
 }
 
-std::vector<uint8_t> MainExecutive::MakeSaveThumbnail() {
-    // The compositor's reduced copy of the frame is not built yet: a black picture of the
-    // thumbnail's size stands in for it.
-    const Surface& frame = draw_.FrameBuffer();
-    const size_t w = size_t(std::max(frame.Width(), 0) / 8);
-    const size_t h = size_t(std::max(frame.Height(), 0) / 8);
-    return std::vector<uint8_t>(w * h * 3, 0);
-}
-
 std::string MainExecutive::SaveDescription() {
     if (!text_win.page.message.empty()) return BuildSaveDescription(text_win.page.message, nullptr);
     if (choice_shown) return BuildSaveDescription(std::string(), &text_win.ActiveChoiceWindow().texts);
@@ -61,10 +52,11 @@ std::string MainExecutive::SaveDescription() {
 }
 
 void MainExecutive::ComposeSaveImage() {
-    const std::vector<uint8_t> thumbnail = MakeSaveThumbnail();
+    draw_.MakeSaveThumbnail();
+    const ByteBuffer& thumbnail = draw_.Thumbnail();
     save_image.Clear();
     AppendInt(save_image, script_.save_version);
-    AppendCounted(save_image, thumbnail.data(), int32_t(thumbnail.size()));
+    AppendCounted(save_image, thumbnail.Data(), thumbnail.Size());
     AppendCounted(save_image, save_title.data(), int32_t(save_title.size()));
     const std::string description = SaveDescription();
     AppendCounted(save_image, description.data(), int32_t(description.size()));

@@ -141,21 +141,24 @@ static void UseTextArea(MainExecutive& ex, Area area) {
         if (ex.font_choice_copies[0] != -1) std::copy(ex.font_choice_copies, ex.font_choice_copies + 3, w.font_choice);
         w.CreateFonts(w.text_size);
     }
-    if (area == Area::Two) {
+    if (area == Area::Two)
         w.SwitchToArea2();
-        ex.SetSecondTextArea(1);
-    } else {
+    else
         w.SwitchToArea1();
-        ex.SetSecondTextArea(0);
-    }
     const int32_t t = ex.FetchValueArg();
     ex.QueueWindowButtons(w.current_buttons, t);
     w.shown = 1;
     if (t != kNoTransition) ex.StartWholeScreenTransition(t, 1);
 }
 
-void MainExecutive::OpUseTextArea2() { UseTextArea(*this, Area::Two); }
-void MainExecutive::OpUseTextArea1() { UseTextArea(*this, Area::One); }
+void MainExecutive::OpUseTextArea2() {
+    UseTextArea(*this, Area::Two);
+    script_.second_text_area = 1;
+}
+void MainExecutive::OpUseTextArea1() {
+    UseTextArea(*this, Area::One);
+    script_.second_text_area = 0;
+}
 
 // 82, 83: the area switched, the previous one remembered for opcode 84.
 void MainExecutive::OpTextArea2() {
