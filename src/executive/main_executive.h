@@ -19,6 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/global_save_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -88,6 +89,11 @@ public:
     // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
     void ApplyRestoredSettings();
     std::string GlobalSavePath() const;
+    // Where the writer takes the current full-screen flag and scaling from (the shell's
+    // display state).
+    void SetDisplayWordsSource(std::function<void(int32_t& full_screen, int32_t& scaling)> source) {
+        global_save_.display_words = std::move(source);
+    }
     // "save%02d.dat" (0..99) and "Qsave%02d.dat" (0..49) in the save folder.
     std::string SaveSlotPath(int32_t slot) const;
     std::string QuickSavePath(int32_t n) const;
@@ -97,8 +103,12 @@ public:
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
     AnimationSlot* WindowSlot(int32_t n);
-    // Replaces the running game by the state in the save image.
-    void RestoreFromSaveImage();
+    // Replaces the running game by the state in the save image; false (the game untouched)
+    // when the image is damaged: framing, a picture that does not decode, a missing script.
+    bool RestoreFromSaveImage();
+    bool SaveImageRestorable(const uint8_t* data, size_t size);
+    // Whether script n can be loaded (from the archive, or the loader a test installs).
+    bool ScriptAvailable(int32_t n);
     // After the save/load dialog: the image written to the chosen slot, or read and restored.
     void SaveOrLoadSlotFile();
     void LeaveSaveLoadDialog();
@@ -692,8 +702,6 @@ public:
     int32_t button_set_result_variable = -1;
     int32_t button_set_mode = -1;
     std::vector<int32_t> button_set_enabled;
-    // The staging display entry's eight saved fields (save block field 22).
-    std::array<int32_t, 8> staging_entry{};
 
     // The message window (with its choice windows).
     CTextWin text_win;
@@ -831,6 +839,7 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
+    GlobalSaveState global_save_;
     SoundSwitches sound_switches_;
     TimelineState timeline_;
     ItemListPanel item_panel_;
