@@ -100,9 +100,22 @@ void RuleSse2(uint8_t* d, const uint8_t* n, const uint8_t* rule, size_t pixels, 
     alignas(16) uint8_t spread_bytes[3 * kSpreadPixels + 16];
     size_t p = 0;
     for (; p + kSpreadPixels <= pixels; p += kSpreadPixels) {
-        spread(spread_bytes, rule + p, kSpreadPixels);
         uint8_t* dp = d + 3 * p;
         const uint8_t* np = n + 3 * p;
+        // Blocks that all keep their value, or are all copied, need no blend.
+        uint32_t moving = 0;
+        bool all_copied = true;
+        for (size_t i = 0; i < kSpreadPixels; i += 16) {
+            const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule + p + i));
+            moving |= uint32_t(_mm_movemask_epi8(AtLeast(r, keep_below)));
+            all_copied &= _mm_movemask_epi8(_mm_and_si128(AtLeast(r, copy_from), copy_any)) == 0xFFFF;
+        }
+        if (moving == 0) continue;
+        if (all_copied) {
+            std::memcpy(dp, np, 3 * kSpreadPixels);
+            continue;
+        }
+        spread(spread_bytes, rule + p, kSpreadPixels);
         for (size_t i = 0; i < 3 * kSpreadPixels; i += 16) {
             const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(spread_bytes + i));
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
@@ -147,7 +160,7 @@ void MixSse2(uint8_t* out, const uint8_t* x, const uint8_t* y, size_t n, uint32_
 
 // ---- AVX2 ----
 
-ORVELLA_AVX2 inline __m256i Mix32(__m256i x, __m256i y, __m256i a16, __m256i na16) {
+ORVELLA_AVX2 __attribute__((always_inline)) inline __m256i Mix32(__m256i x, __m256i y, __m256i a16, __m256i na16) {
     const __m256i z = _mm256_setzero_si256();
     // unpack and pack work within 128-bit halves, so the byte order is kept.
     const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, z), na16),
@@ -159,7 +172,7 @@ ORVELLA_AVX2 inline __m256i Mix32(__m256i x, __m256i y, __m256i a16, __m256i na1
     return _mm256_packus_epi16(lo, hi);
 }
 
-ORVELLA_AVX2 inline __m256i AtLeast256(__m256i r, __m256i t) { return _mm256_cmpeq_epi8(_mm256_max_epu8(r, t), r); }
+ORVELLA_AVX2 __attribute__((always_inline)) inline __m256i AtLeast256(__m256i r, __m256i t) { return _mm256_cmpeq_epi8(_mm256_max_epu8(r, t), r); }
 
 // The byte shuffles that spread 32 rule bytes over the 96 bytes of their pixels: output
 // register k (bytes 32k .. 32k + 31) takes, in each 128-bit half, pixel (byte / 3) from
@@ -196,13 +209,23 @@ ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, si
     for (int k = 0; k < 3; ++k) shuffle[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[k]));
     size_t p = 0;
     for (; p + 32 <= pixels; p += 32) {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule + p));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rule + p + 16));
+        uint8_t* dp = d + 3 * p;
+        const uint8_t* np = n + 3 * p;
+        // Blocks of 32 pixels that all keep their value, or are all copied, need no blend
+        // (the common case with the smooth rule images of a game).
+        const __m256i whole = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + p));
+        const uint32_t moving = uint32_t(_mm256_movemask_epi8(AtLeast256(whole, keep_below)));
+        if (moving == 0) continue;
+        const uint32_t copied = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(AtLeast256(whole, copy_from), copy_any)));
+        if (copied == 0xFFFFFFFFu) {
+            std::memcpy(dp, np, 96);
+            continue;
+        }
+        const __m128i lo = _mm256_castsi256_si128(whole);
+        const __m128i hi = _mm256_extracti128_si256(whole, 1);
         const __m256i source[3] = {_mm256_inserti128_si256(_mm256_castsi128_si256(lo), lo, 1),
                                    _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1),
                                    _mm256_inserti128_si256(_mm256_castsi128_si256(hi), hi, 1)};
-        uint8_t* dp = d + 3 * p;
-        const uint8_t* np = n + 3 * p;
         for (int k = 0; k < 3; ++k) {
             const __m256i r = _mm256_shuffle_epi8(source[k], shuffle[k]);
             const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 32 * k));

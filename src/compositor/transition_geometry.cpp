@@ -19,10 +19,10 @@ inline void CopyPixel(uint8_t* d, const uint8_t* s) {
     d[2] = s[2];
 }
 
-// Each channel d becomes f + ((d - f) x 200 >> 8).
+// Each channel d becomes f + ((d - f) x 200 >> 8), the blend table's value as the
+// multiply-shift form.
 inline void BlendToward(uint8_t* d, const uint8_t* f) {
-    const BlendTable& table = BlendTable::Shared();
-    for (int c = 0; c < 3; ++c) d[c] = uint8_t(table.Mix(f[c], d[c], kFillKeep));
+    for (int c = 0; c < 3; ++c) d[c] = MixChannel(f[c], d[c], kFillKeep);
 }
 
 // The fill colour as B, G, R bytes.
@@ -83,8 +83,9 @@ void RotateStep(const TransitionScreens& s, int32_t step, TransitionTables& t) {
         const bool lower = r < hH;
         const int32_t row_lo = lower ? 0 : hH, row_hi = lower ? hH : H;
         for (int32_t x = 0; x < W; ++x) {
-            const int32_t su = TruncSaturated(U + t.scales[size_t(x)]);
-            const int32_t sv = TruncSaturated(V + t.steps[size_t(x)]);
+            // |U|, |V| <= W + H and the accumulated products stay below W: in range.
+            const int32_t su = int32_t(U + t.scales[size_t(x)]);
+            const int32_t sv = int32_t(V + t.steps[size_t(x)]);
             const bool left = x < hW;
             const int32_t col_lo = left ? 0 : hW, col_hi = left ? hW : W;
             const size_t i = s.Index(x, r);
@@ -146,7 +147,8 @@ void SqueezeStep(const TransitionScreens& s, int32_t advanced, bool tilt, const 
             const int32_t x = backwards ? W - 1 - n : n;
             const size_t i = s.Index(x, r);
             const int32_t su = t.columns[size_t(x)];
-            const int32_t sv = TruncSaturated(r * t.scales[size_t(k)] + t.offsets[size_t(k)]);
+            // The scales stay below 2 + W / 1000 and the offsets below H in size: in range.
+            const int32_t sv = int32_t(r * t.scales[size_t(k)] + t.offsets[size_t(k)]);
             if (su >= 0 && sv >= 0 && sv < H) {
                 CopyPixel(s.frame + i, source + s.Index(su, sv));
                 ++k;
