@@ -95,7 +95,8 @@ void RuleSse2(uint8_t* d, const uint8_t* n, const uint8_t* rule, size_t pixels, 
     const __m128i keep_below = _mm_set1_epi8(char(t.keep_below));
     const __m128i copy_from = _mm_set1_epi8(char(t.copy_from));
     const __m128i copy_any = _mm_set1_epi8(char(t.copy_any ? 0xFF : 0));
-    const __m128i a16 = _mm_set1_epi16(210), na16 = _mm_set1_epi16(46);
+    __m128i a16 = _mm_set1_epi16(210), na16 = _mm_set1_epi16(46);
+    __asm__("" : "+x"(a16), "+x"(na16));  // one multiply beats the shifts made of constants
     const Spread& spread = SharedSpread();
     alignas(16) uint8_t spread_bytes[3 * kSpreadPixels + 16];
     size_t p = 0;
@@ -197,16 +198,38 @@ const SpreadMasks& SharedSpreadMasks() {
     return masks;
 }
 
+// 32 bytes of a rule step: the rule bytes spread by `shuffle`, then kept, blended or copied.
+template <bool kSoft>
+ORVELLA_AVX2 __attribute__((always_inline)) inline void RuleBlock(uint8_t* dp, const uint8_t* np, __m256i source,
+                                                                 __m256i shuffle, __m256i keep_below, __m256i copy_from,
+                                                                 __m256i copy_any, __m256i a16, __m256i na16) {
+    const __m256i r = _mm256_shuffle_epi8(source, shuffle);
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np));
+    __m256i out;
+    if constexpr (kSoft) {
+        const __m256i band = AtLeast256(r, keep_below);
+        const __m256i copy = _mm256_and_si256(AtLeast256(r, copy_from), copy_any);
+        out = _mm256_blendv_epi8(_mm256_blendv_epi8(dv, Mix32(nv, dv, a16, na16), band), nv, copy);
+    } else {
+        out = _mm256_blendv_epi8(dv, nv, AtLeast256(r, keep_below));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
 template <bool kSoft>
 ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, size_t pixels, int32_t s) {
     const RuleThresholds t(s, kSoft ? 331 : 255);
     const __m256i keep_below = _mm256_set1_epi8(char(t.keep_below));
     const __m256i copy_from = _mm256_set1_epi8(char(t.copy_from));
     const __m256i copy_any = _mm256_set1_epi8(char(t.copy_any ? 0xFF : 0));
-    const __m256i a16 = _mm256_set1_epi16(210), na16 = _mm256_set1_epi16(46);
+    __m256i a16 = _mm256_set1_epi16(210), na16 = _mm256_set1_epi16(46);
+    // Kept opaque to the compiler: one multiply beats the shifts it would make of them.
+    __asm__("" : "+x"(a16), "+x"(na16));
     const SpreadMasks& masks = SharedSpreadMasks();
-    __m256i shuffle[3];
-    for (int k = 0; k < 3; ++k) shuffle[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[k]));
+    const __m256i shuffle0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[0]));
+    const __m256i shuffle1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[1]));
+    const __m256i shuffle2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[2]));
     size_t p = 0;
     for (; p + 32 <= pixels; p += 32) {
         uint8_t* dp = d + 3 * p;
@@ -223,23 +246,12 @@ ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, si
         }
         const __m128i lo = _mm256_castsi256_si128(whole);
         const __m128i hi = _mm256_extracti128_si256(whole, 1);
-        const __m256i source[3] = {_mm256_inserti128_si256(_mm256_castsi128_si256(lo), lo, 1),
-                                   _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1),
-                                   _mm256_inserti128_si256(_mm256_castsi128_si256(hi), hi, 1)};
-        for (int k = 0; k < 3; ++k) {
-            const __m256i r = _mm256_shuffle_epi8(source[k], shuffle[k]);
-            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 32 * k));
-            const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np + 32 * k));
-            __m256i out;
-            if constexpr (kSoft) {
-                const __m256i band = AtLeast256(r, keep_below);
-                const __m256i copy = _mm256_and_si256(AtLeast256(r, copy_from), copy_any);
-                out = _mm256_blendv_epi8(_mm256_blendv_epi8(dv, Mix32(nv, dv, a16, na16), band), nv, copy);
-            } else {
-                out = _mm256_blendv_epi8(dv, nv, AtLeast256(r, keep_below));
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 32 * k), out);
-        }
+        const __m256i lo2 = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), lo, 1);
+        const __m256i mid2 = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        const __m256i hi2 = _mm256_inserti128_si256(_mm256_castsi128_si256(hi), hi, 1);
+        RuleBlock<kSoft>(dp, np, lo2, shuffle0, keep_below, copy_from, copy_any, a16, na16);
+        RuleBlock<kSoft>(dp + 32, np + 32, mid2, shuffle1, keep_below, copy_from, copy_any, a16, na16);
+        RuleBlock<kSoft>(dp + 64, np + 64, hi2, shuffle2, keep_below, copy_from, copy_any, a16, na16);
     }
     for (; p < pixels; ++p) {
         if constexpr (kSoft) SoftPixel(d + 3 * p, n + 3 * p, int32_t(rule[p]) + s);
