@@ -179,11 +179,11 @@ void BM_GeometricStep(benchmark::State& state) {
     const int32_t kind = int32_t(state.range(0)), step = int32_t(state.range(1));
     for (auto _ : state) {
         switch (kind) {
-            case 17: transition_kinds::ShrinkGrowStep(s.View(), step, fill, tables); break;
+            case 17: transition_kinds::ShrinkGrowStep(s.View(), step, fill, tables, ActiveRuleWaveKernels()); break;
             case 21: transition_kinds::RotateStep(s.View(), step, tables); break;
-            case 22: transition_kinds::SqueezeStep(s.View(), step, false, fill, tables); break;
-            case 23: transition_kinds::SqueezeStep(s.View(), step, true, fill, tables); break;
-            case 24: transition_kinds::CentreZoomStep(s.View(), step, fill, tables); break;
+            case 22: transition_kinds::SqueezeStep(s.View(), step, false, fill, tables, ActiveRuleWaveKernels()); break;
+            case 23: transition_kinds::SqueezeStep(s.View(), step, true, fill, tables, ActiveRuleWaveKernels()); break;
+            case 24: transition_kinds::CentreZoomStep(s.View(), step, fill, tables, ActiveRuleWaveKernels()); break;
             default: transition_kinds::ScriptedZoomStep(s.View(), s.old_screen.data(), 0.75, 640, 360, tables); break;
         }
         benchmark::DoNotOptimize(s.frame.data());

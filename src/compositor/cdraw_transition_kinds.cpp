@@ -160,7 +160,7 @@ void CDraw::TransitionCentreZoom() {
     const TransitionScreens s = WholeScreens();
     const int32_t advanced = ++t.step;
     if (advanced >= t.step_count || s.IsEmpty()) return EndWithFinalCopy(false);
-    ShrinkGrowStep(s, advanced, FillForTransitions(), transition_tables_);
+    ShrinkGrowStep(s, advanced, FillForTransitions(), transition_tables_, ActiveRuleWaveKernels());
 }
 
 void CDraw::TransitionRotate() {
@@ -177,7 +177,7 @@ void CDraw::TransitionSqueeze() {
     const TransitionScreens s = WholeScreens();
     const int32_t advanced = ++t.step;
     if (advanced >= t.step_count || s.IsEmpty()) return EndWithFinalCopy(true);
-    SqueezeStep(s, advanced, false, FillForTransitions(), transition_tables_);
+    SqueezeStep(s, advanced, false, FillForTransitions(), transition_tables_, ActiveRuleWaveKernels());
 }
 
 void CDraw::TransitionTilt() {
@@ -185,7 +185,7 @@ void CDraw::TransitionTilt() {
     const TransitionScreens s = WholeScreens();
     const int32_t advanced = ++t.step;
     if (advanced >= t.step_count || s.IsEmpty()) return EndWithFinalCopy(true);
-    SqueezeStep(s, advanced, true, FillForTransitions(), transition_tables_);
+    SqueezeStep(s, advanced, true, FillForTransitions(), transition_tables_, ActiveRuleWaveKernels());
 }
 
 void CDraw::TransitionZoomFactor() {
@@ -193,7 +193,7 @@ void CDraw::TransitionZoomFactor() {
     const TransitionScreens s = WholeScreens();
     const int32_t advanced = ++t.step;
     if (advanced >= t.step_count || s.IsEmpty()) return EndWithFinalCopy(false);
-    CentreZoomStep(s, advanced, FillForTransitions(), transition_tables_);
+    CentreZoomStep(s, advanced, FillForTransitions(), transition_tables_, ActiveRuleWaveKernels());
 }
 
 // ---- The scripted zoom and the stamp sequence ----

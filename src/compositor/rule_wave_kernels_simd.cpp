@@ -202,15 +202,21 @@ const SpreadMasks& SharedSpreadMasks() {
 template <bool kSoft>
 ORVELLA_AVX2 __attribute__((always_inline)) inline void RuleBlock(uint8_t* dp, const uint8_t* np, __m256i source,
                                                                  __m256i shuffle, __m256i keep_below, __m256i copy_from,
-                                                                 __m256i copy_any, __m256i a16, __m256i na16) {
+                                                                 __m256i copy_any, __m256i weights) {
     const __m256i r = _mm256_shuffle_epi8(source, shuffle);
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
     const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np));
     __m256i out;
     if constexpr (kSoft) {
+        // The band's step d + floor(46 (n - d) / 256): 46 n - 46 d from the interleaved
+        // bytes in one multiply-add, shifted, and as a signed byte (it lies in -46 .. 45)
+        // added to d.
+        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(nv, dv), weights), 8);
+        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(nv, dv), weights), 8);
         const __m256i band = AtLeast256(r, keep_below);
         const __m256i copy = _mm256_and_si256(AtLeast256(r, copy_from), copy_any);
-        out = _mm256_blendv_epi8(_mm256_blendv_epi8(dv, Mix32(nv, dv, a16, na16), band), nv, copy);
+        const __m256i eased = _mm256_add_epi8(dv, _mm256_and_si256(_mm256_packs_epi16(lo, hi), band));
+        out = _mm256_blendv_epi8(eased, nv, copy);
     } else {
         out = _mm256_blendv_epi8(dv, nv, AtLeast256(r, keep_below));
     }
@@ -223,9 +229,8 @@ ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, si
     const __m256i keep_below = _mm256_set1_epi8(char(t.keep_below));
     const __m256i copy_from = _mm256_set1_epi8(char(t.copy_from));
     const __m256i copy_any = _mm256_set1_epi8(char(t.copy_any ? 0xFF : 0));
-    __m256i a16 = _mm256_set1_epi16(210), na16 = _mm256_set1_epi16(46);
-    // Kept opaque to the compiler: one multiply beats the shifts it would make of them.
-    __asm__("" : "+x"(a16), "+x"(na16));
+    // Byte pairs (n, d) times (46, -46).
+    const __m256i weights = _mm256_set1_epi16(int16_t(uint16_t(46) | uint16_t(uint8_t(-46)) << 8));
     const SpreadMasks& masks = SharedSpreadMasks();
     const __m256i shuffle0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[0]));
     const __m256i shuffle1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(masks.bytes[1]));
@@ -249,9 +254,9 @@ ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, si
         const __m256i lo2 = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), lo, 1);
         const __m256i mid2 = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
         const __m256i hi2 = _mm256_inserti128_si256(_mm256_castsi128_si256(hi), hi, 1);
-        RuleBlock<kSoft>(dp, np, lo2, shuffle0, keep_below, copy_from, copy_any, a16, na16);
-        RuleBlock<kSoft>(dp + 32, np + 32, mid2, shuffle1, keep_below, copy_from, copy_any, a16, na16);
-        RuleBlock<kSoft>(dp + 64, np + 64, hi2, shuffle2, keep_below, copy_from, copy_any, a16, na16);
+        RuleBlock<kSoft>(dp, np, lo2, shuffle0, keep_below, copy_from, copy_any, weights);
+        RuleBlock<kSoft>(dp + 32, np + 32, mid2, shuffle1, keep_below, copy_from, copy_any, weights);
+        RuleBlock<kSoft>(dp + 64, np + 64, hi2, shuffle2, keep_below, copy_from, copy_any, weights);
     }
     for (; p < pixels; ++p) {
         if constexpr (kSoft) SoftPixel(d + 3 * p, n + 3 * p, int32_t(rule[p]) + s);

@@ -1,8 +1,9 @@
 #include "compositor/transition_geometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
-#include "compositor/blend_table.h"
 
 namespace transition_kinds {
 
@@ -19,32 +20,68 @@ inline void CopyPixel(uint8_t* d, const uint8_t* s) {
     d[2] = s[2];
 }
 
-// Each channel d becomes f + ((d - f) x 200 >> 8), the blend table's value as the
-// multiply-shift form.
-inline void BlendToward(uint8_t* d, const uint8_t* f) {
-    for (int c = 0; c < 3; ++c) d[c] = MixChannel(f[c], d[c], kFillKeep);
-}
+// The fill of a run of pixels [x0, x1) of one row, by kind: 17 blends toward the fill
+// (the background colour, or the held fill picture's pixels) with 200/256 of the frame
+// kept; 22 and 23 blend toward the background colour or copy the fill picture; 24 makes
+// the pixels black or blends toward the fill picture. Runs go through the row blend of the
+// wave kinds: (f x 56 + d x 200) >> 8 is f + ((d - f) x 200 >> 8).
+struct RowFill {
+    enum Kind { kShrink, kSqueeze, kZoom };
 
-// The fill colour as B, G, R bytes.
-struct FillColour {
-    explicit FillColour(const TransitionFill& fill) : bgr{fill.Channel(0), fill.Channel(1), fill.Channel(2)} {}
-    uint8_t bgr[3];
+    RowFill(const TransitionScreens& s, const TransitionFill& fill, TransitionTables& t, const RuleWaveKernels& k,
+            Kind kind)
+        : s_(s), fill_(fill), kernels_(k), kind_(kind), colour_row_(t.fill_row.data()) {
+        for (int32_t x = 0; x < s.width; ++x)
+            for (int c = 0; c < 3; ++c) t.fill_row[size_t(x) * 3 + size_t(c)] = fill.Channel(c);
+    }
+
+    void operator()(int32_t r, int32_t x0, int32_t x1) const {
+        if (x1 <= x0) return;
+        uint8_t* d = s_.frame + s_.Index(x0, r);
+        const size_t n = size_t(x1 - x0) * 3;
+        const uint8_t* picture = fill_.picture ? fill_.picture + s_.Index(x0, r) : nullptr;
+        if (kind_ == kZoom && !picture) {
+            std::memset(d, 0, n);
+        } else if (kind_ == kSqueeze && picture) {
+            std::memcpy(d, picture, n);
+        } else {
+            kernels_.mix(d, picture ? picture : colour_row_ + size_t(x0) * 3, d, n, kFillKeep);
+        }
+    }
+
+private:
+    const TransitionScreens& s_;
+    const TransitionFill& fill_;
+    const RuleWaveKernels& kernels_;
+    Kind kind_;
+    const uint8_t* colour_row_;
 };
 
-// Kind 17's fill: a blend toward the fill picture's pixel or the background colour.
-inline void FillShrink(const TransitionScreens& s, const TransitionFill& fill, const FillColour& colour, size_t i) {
-    BlendToward(s.frame + i, fill.picture ? fill.picture + i : colour.bgr);
-}
-
-// Kinds 22 and 23: a blend toward the background, or a copy of the fill picture's pixel.
-inline void FillSqueeze(const TransitionScreens& s, const TransitionFill& fill, const FillColour& colour, size_t i) {
-    if (fill.picture) CopyPixel(s.frame + i, fill.picture + i);
-    else BlendToward(s.frame + i, colour.bgr);
+// One row of a kind whose column and row maps do not depend on each other (17, 24): the
+// pixels with both a source column and a source row copy it, runs of the others are
+// filled.
+void MapRow(const TransitionScreens& s, const uint8_t* source, const int32_t* columns, int32_t r, int32_t sv,
+            const RowFill& fill) {
+    const int32_t W = s.width;
+    if (sv < 0) return fill(r, 0, W);
+    uint8_t* row = s.frame + s.Index(0, r);
+    const uint8_t* from = source + s.Index(0, sv);
+    int32_t x = 0;
+    while (x < W) {
+        const int32_t start = x;
+        if (columns[x] < 0) {
+            while (x < W && columns[x] < 0) ++x;
+            fill(r, start, x);
+            continue;
+        }
+        for (; x < W && columns[x] >= 0; ++x) CopyPixel(row + size_t(x) * 3, from + size_t(columns[x]) * 3);
+    }
 }
 
 }  // namespace
 
-void ShrinkGrowStep(const TransitionScreens& s, int32_t advanced, const TransitionFill& fill, TransitionTables& t) {
+void ShrinkGrowStep(const TransitionScreens& s, int32_t advanced, const TransitionFill& fill, TransitionTables& t,
+                    const RuleWaveKernels& k) {
     if (s.IsEmpty()) return;
     t.Ensure(s.width, s.height);
     const int32_t W = s.width, H = s.height, hW = W / 2, hH = H / 2;
@@ -52,16 +89,8 @@ void ShrinkGrowStep(const TransitionScreens& s, int32_t advanced, const Transiti
     const uint8_t* source = advanced <= 15 ? s.old_screen : s.new_screen;
     for (int32_t x = 0; x < W; ++x) t.columns[size_t(x)] = Inside(hW + z * (x - hW), W);
     for (int32_t r = 0; r < H; ++r) t.rows[size_t(r)] = Inside(hH + z * (r - hH), H);
-    const FillColour colour(fill);
-    for (int32_t r = 0; r < H; ++r) {
-        const int32_t sv = t.rows[size_t(r)];
-        for (int32_t x = 0; x < W; ++x) {
-            const size_t i = s.Index(x, r);
-            const int32_t su = t.columns[size_t(x)];
-            if (su >= 0 && sv >= 0) CopyPixel(s.frame + i, source + s.Index(su, sv));
-            else FillShrink(s, fill, colour, i);
-        }
-    }
+    const RowFill row_fill(s, fill, t, k, RowFill::kShrink);
+    for (int32_t r = 0; r < H; ++r) MapRow(s, source, t.columns.data(), r, t.rows[size_t(r)], row_fill);
 }
 
 void RotateStep(const TransitionScreens& s, int32_t step, TransitionTables& t) {
@@ -98,7 +127,7 @@ void RotateStep(const TransitionScreens& s, int32_t step, TransitionTables& t) {
 }
 
 void SqueezeStep(const TransitionScreens& s, int32_t advanced, bool tilt, const TransitionFill& fill,
-                 TransitionTables& t) {
+                 TransitionTables& t, const RuleWaveKernels& k) {
     if (s.IsEmpty()) return;
     t.Ensure(s.width, s.height);
     const int32_t W = s.width, H = s.height, hW = W / 2, hH = H / 2;
@@ -124,12 +153,11 @@ void SqueezeStep(const TransitionScreens& s, int32_t advanced, bool tilt, const 
         shift_base = double(W) - double(q) * u;
         t_scale = u - 1;
     }
-    const FillColour colour(fill);
+    const RowFill row_fill(s, fill, t, k, RowFill::kSqueeze);
     const int64_t denominator = int64_t(W) - c;
     if (denominator <= 0) {
         // The stretch is not defined: the whole frame is filled.
-        for (int32_t r = 0; r < H; ++r)
-            for (int32_t x = 0; x < W; ++x) FillSqueeze(s, fill, colour, s.Index(x, r));
+        for (int32_t r = 0; r < H; ++r) row_fill(r, 0, W);
         return;
     }
     const double ratio = double(W) / double(denominator);
@@ -142,24 +170,39 @@ void SqueezeStep(const TransitionScreens& s, int32_t advanced, bool tilt, const 
         t.offsets[size_t(j)] = TruncSaturated(hH - scale * hH);
     }
     for (int32_t r = 0; r < H; ++r) {
-        int32_t k = 0;  // columns drawn so far in this row
+        // The source row of the k-th drawn column of this row, for every k, ahead of the
+        // scan (which then only looks them up). The scales stay below 2 + W / 1000 and
+        // the offsets below H in size: the values are in range.
+        int32_t* source_rows = t.rows.data();
+        for (int32_t j = 0; j < W; ++j)
+            source_rows[j] = int32_t(r * t.scales[size_t(j)] + t.offsets[size_t(j)]);
+        // The pixels left without a source, as runs of neighbouring columns.
+        int32_t run_lo = 0, run_hi = 0;
+        int32_t drawn = 0;  // columns drawn so far in this row
         for (int32_t n = 0; n < W; ++n) {
             const int32_t x = backwards ? W - 1 - n : n;
-            const size_t i = s.Index(x, r);
             const int32_t su = t.columns[size_t(x)];
-            // The scales stay below 2 + W / 1000 and the offsets below H in size: in range.
-            const int32_t sv = int32_t(r * t.scales[size_t(k)] + t.offsets[size_t(k)]);
+            const int32_t sv = source_rows[drawn];
             if (su >= 0 && sv >= 0 && sv < H) {
-                CopyPixel(s.frame + i, source + s.Index(su, sv));
-                ++k;
+                CopyPixel(s.frame + s.Index(x, r), source + s.Index(su, sv));
+                ++drawn;
+                continue;
+            }
+            if (run_hi > run_lo && (x == run_hi || x + 1 == run_lo)) {
+                run_lo = std::min(run_lo, x);
+                run_hi = std::max(run_hi, x + 1);
             } else {
-                FillSqueeze(s, fill, colour, i);
+                row_fill(r, run_lo, run_hi);
+                run_lo = x;
+                run_hi = x + 1;
             }
         }
+        row_fill(r, run_lo, run_hi);
     }
 }
 
-void CentreZoomStep(const TransitionScreens& s, int32_t advanced, const TransitionFill& fill, TransitionTables& t) {
+void CentreZoomStep(const TransitionScreens& s, int32_t advanced, const TransitionFill& fill, TransitionTables& t,
+                    const RuleWaveKernels& k) {
     if (s.IsEmpty()) return;
     t.Ensure(s.width, s.height);
     const int32_t W = s.width, H = s.height, hW = W / 2, hH = H / 2;
@@ -168,17 +211,8 @@ void CentreZoomStep(const TransitionScreens& s, int32_t advanced, const Transiti
     const double f = 1 - z / 30.0;
     for (int32_t x = 0; x < W; ++x) t.columns[size_t(x)] = Inside(int64_t(TruncSaturated(f * (x - hW))) + hW, W);
     for (int32_t r = 0; r < H; ++r) t.rows[size_t(r)] = Inside(int64_t(TruncSaturated(f * (r - hH))) + hH, H);
-    static constexpr uint8_t kBlack[3] = {0, 0, 0};
-    for (int32_t r = 0; r < H; ++r) {
-        const int32_t sv = t.rows[size_t(r)];
-        for (int32_t x = 0; x < W; ++x) {
-            const size_t i = s.Index(x, r);
-            const int32_t su = t.columns[size_t(x)];
-            if (su >= 0 && sv >= 0) CopyPixel(s.frame + i, source + s.Index(su, sv));
-            else if (fill.picture) BlendToward(s.frame + i, fill.picture + i);
-            else CopyPixel(s.frame + i, kBlack);
-        }
-    }
+    const RowFill row_fill(s, fill, t, k, RowFill::kZoom);
+    for (int32_t r = 0; r < H; ++r) MapRow(s, source, t.columns.data(), r, t.rows[size_t(r)], row_fill);
 }
 
 void ScriptedZoomStep(const TransitionScreens& s, const uint8_t* source, double g, int32_t ax, int32_t ay,

@@ -52,6 +52,7 @@ struct TransitionTables {
     std::vector<double> scales;    // W
     std::vector<double> steps;     // W
     std::vector<int32_t> offsets;  // max(W, H)
+    std::vector<uint8_t> fill_row; // 3 x W: the fill colour
 
     void Ensure(int32_t w, int32_t h) {
         const size_t n = size_t(std::max(std::max(w, h), 1));
@@ -61,6 +62,7 @@ struct TransitionTables {
             scales.resize(n);
             steps.resize(n);
             offsets.resize(n);
+            fill_row.resize(3 * n);
         }
     }
 };
