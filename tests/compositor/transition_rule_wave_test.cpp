@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compositor/transition_game.h"
+#include "compositor/transition_golden.h"
 #include "compositor/transition_model.h"
 #include "gamedata/rule_image_builder.h"
 
@@ -209,6 +210,64 @@ TEST(WaveTransitions, TheWaveFadesLastWeightIs255) {
     for (int c = 0; c < 3; ++c) {
         const int o = g.old_look[i + c], n = g.new_look[i + c];
         EXPECT_EQ(g.Frame().Data()[i + c], uint8_t(o + (((n - o) * 255) >> 8))) << c;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite change captured in a rectangle: a rule transition opens the rectangle by the
+// rule values of its screen pixels and leaves the rest of the frame alone; a wave, which
+// reads the captures away from the pixel it draws, shows the change at once.
+TEST(RuleTransitions, ASpriteChangeOpensItsRectangleByTheRuleOfItsPixels) {
+    const std::vector<uint8_t> rule = RuleBytes(W, H, NoiseRule(6));
+    for (int32_t number : {10001, 16}) {
+        SCOPED_TRACE(number);
+        TransitionGame g(W, H, "Wait 1", {BuildRuleImageEntry(rule, W)});
+        g.Ready();
+        CDraw& draw = g.Ex().Draw();
+        const Rect rect{10, 5, 50, 25};  // screen coordinates, rows from the top
+        const std::vector<uint8_t> before = g.FrameBytes();
+        draw.SetWholeScreenTransition(number);
+        draw.Transition().pending = 1;
+        // The change: the rectangle's new look is picture 0's pixels there.
+        draw.BeginSlotTransition(0, 0, [&] {
+            ScreenTransition& t = draw.Transition();
+            MakeCapture(t.new_screen, rect, [&](int32_t x, int32_t row, uint8_t* p) {
+                const size_t i = 3 * (size_t(H - rect.bottom + row) * W + size_t(rect.left + x));
+                std::copy(g.new_look.begin() + long(i), g.new_look.begin() + long(i) + 3, p);
+            });
+            MakeCapture(t.old_screen, rect, [](int32_t, int32_t, uint8_t* p) { p[0] = p[1] = p[2] = 0; });
+            t.CaptureScreen(t.old_screen);
+        });
+        TransitionStart start;
+        start.load_rule_image = [&](int32_t index) { return draw.LoadTransitionMask(g.Ex().Archive(), index) == 1; };
+        draw.StartTransition(number, 1, g.clock, start);
+        // The model: the whole-screen step applied inside the rectangle only.
+        TransitionModel m(W, H, before, g.new_look);
+        for (int32_t step = 0; number != 16 && step <= 255; step += 3) {
+            g.clock.Advance(10);
+            ASSERT_TRUE(draw.TickTransition(g.clock));
+            std::vector<uint8_t> whole = m.frame;
+            m.Hard(rule, step);
+            for (int32_t r = 0; r < H; ++r)
+                for (int32_t x = 0; x < W; ++x) {
+                    const bool inside = x >= rect.left && x < rect.right && H - 1 - r >= rect.top && H - 1 - r < rect.bottom;
+                    if (!inside) std::copy_n(whole.begin() + long(3 * (size_t(r) * W + x)), 3, m.frame.begin() + long(3 * (size_t(r) * W + x)));
+                }
+            ASSERT_TRUE(g.FrameIs(m.frame, "sprite-rule-step" + std::to_string(step))) << step;
+        }
+        g.clock.Advance(40);
+        if (draw.Transition().pending) draw.TickTransition(g.clock);
+        EXPECT_EQ(draw.Transition().pending, 0);
+        // The rectangle shows the new look, the rest the old one.
+        std::vector<uint8_t> want = before;
+        for (int32_t y = rect.top; y < rect.bottom; ++y) {
+            const size_t i = 3 * (size_t(H - 1 - y) * W + size_t(rect.left));
+            std::copy_n(g.new_look.begin() + long(i), size_t(rect.Width()) * 3, want.begin() + long(i));
+        }
+        EXPECT_TRUE(g.FrameIs(want, "sprite-end-" + std::to_string(number)));
     }
 }
 
