@@ -3,6 +3,13 @@
 // writes the frame): compare it with Memcpy/4147200 (1.5 frames copied = three frame
 // streams). Cell and dither steps copy an eighth of the frame; a mosaic step reads one
 // frame and writes one (Memcpy/2764800).
+//
+// The rule, wave and geometric kinds (BM_RuleStep, BM_WaveStep, BM_GeometricStep) each
+// produce one frame from the captures; their bytes per second count that frame. Compare
+// with Memcpy/2764800 (the copy of the new screen into the frame), and the rule and wave
+// blends, which read the frame and a capture and write the frame (three frame streams,
+// the rule steps a third of a frame of rule bytes more), also with Memcpy/4147200 as the
+// cross-fade is.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
