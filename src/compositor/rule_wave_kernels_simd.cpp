@@ -95,8 +95,7 @@ void RuleSse2(uint8_t* d, const uint8_t* n, const uint8_t* rule, size_t pixels, 
     const __m128i keep_below = _mm_set1_epi8(char(t.keep_below));
     const __m128i copy_from = _mm_set1_epi8(char(t.copy_from));
     const __m128i copy_any = _mm_set1_epi8(char(t.copy_any ? 0xFF : 0));
-    __m128i a16 = _mm_set1_epi16(210), na16 = _mm_set1_epi16(46);
-    __asm__("" : "+x"(a16), "+x"(na16));  // one multiply beats the shifts made of constants
+    const __m128i ease = _mm_set1_epi16(46 * 256);
     const Spread& spread = SharedSpread();
     alignas(16) uint8_t spread_bytes[3 * kSpreadPixels + 16];
     size_t p = 0;
@@ -125,7 +124,13 @@ void RuleSse2(uint8_t* d, const uint8_t* n, const uint8_t* rule, size_t pixels, 
             if constexpr (kSoft) {
                 const __m128i band = AtLeast(r, keep_below);
                 const __m128i copy = _mm_and_si128(AtLeast(r, copy_from), copy_any);
-                out = Select(copy, nv, Select(band, Mix16(nv, dv, a16, na16), dv));
+                // d + floor(46 (n - d) / 256) as the high half of (n - d) x 11776; the
+                // step lies in -46 .. 45 and is added to d as a signed byte.
+                const __m128i z = _mm_setzero_si128();
+                const __m128i lo = _mm_mulhi_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(nv, z), _mm_unpacklo_epi8(dv, z)), ease);
+                const __m128i hi = _mm_mulhi_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(nv, z), _mm_unpackhi_epi8(dv, z)), ease);
+                const __m128i eased = _mm_add_epi8(dv, _mm_and_si128(_mm_packs_epi16(lo, hi), band));
+                out = Select(copy, nv, eased);
             } else {
                 out = Select(AtLeast(r, keep_below), nv, dv);
             }
