@@ -180,6 +180,7 @@ public:
     // Services for decoding pictures (image decoder, message-box window), for the cache
     // and for button-set pictures.
     void SetDecodeServices(const PictureDecodeServices& services);
+    const PictureDecodeServices& DecodeServices() const { return decode_services_; }
     // Button-set base picture `picture_number` (category o), read and decoded into a new
     // picture that is not cached; the button set replaces its previous base picture with
     // it. Null when the number is not below the entry count; throws ScriptException when
