@@ -157,6 +157,8 @@ public:
     void RedrawAll();
     void RedrawArea(const CPicture& picture);
     void RedrawRect(const Rect& r);
+    // How many times the display list has been drawn (whole or clipped) since construction.
+    uint64_t RedrawCount() const { return redraw_count_; }
     // Updates the greyscale flag for the layer, then 1 when the layer is hidden.
     int32_t IsLayerHidden(int32_t layer);
     void SetTransparencyLevelOnAll(uint8_t level);
@@ -337,8 +339,11 @@ private:
     bool TakeAutoLookOff(GGClickableMap& set, const BottonGG& b);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
+    // Whether a committed, visible entry of the slot shows the picture at (x, y) on the layer.
+    bool FrameShownAt(int32_t layer, int32_t slot, int32_t picture, int32_t x, int32_t y) const;
 
     Surface frame_;
+    uint64_t redraw_count_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t layers_ = 0;

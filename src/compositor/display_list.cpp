@@ -115,6 +115,7 @@ void CDraw::RemoveDisplayEntry(int32_t number, int32_t slot) {
 }
 
 int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
+    ++redraw_count_;
     SetClipRectFromPicture(picture);
     FillRect(picture.screen_rect, background_);
     int32_t removed_layer = -1;
@@ -277,6 +278,7 @@ void CDraw::CommitDisplayList(int32_t finish) {
 }
 
 void CDraw::RedrawAll() {
+    ++redraw_count_;
     ClearScreenToBackground();
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;
@@ -291,6 +293,7 @@ void CDraw::RedrawAll() {
 }
 
 void CDraw::DrawLayersClipped() {
+    ++redraw_count_;
     FillRect(clip_rect_, background_);
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;

@@ -133,6 +133,8 @@ public:
     // DrawWholeMessage when the window is shown or an area is remembered (else 0), then
     // the icon counts as not placed.
     int32_t RedrawMessage(Surface& frame);
+    // How many times the whole message has been drawn since construction.
+    uint64_t WholeMessageDraws() const { return whole_message_draws_; }
 
     void ResetPage();
     void NewLine();
@@ -271,6 +273,8 @@ public:
     GlyphRenderer& Renderer() { return renderer_; }
 
 private:
+    uint64_t whole_message_draws_ = 0;
+
     void LoadWindowFrame(const TextWinSetup& setup);
     void LoadFramePicture(const TextWinSetup& setup, int32_t number);
     void LoadFrameAnimation(int32_t slot);
