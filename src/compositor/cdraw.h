@@ -256,6 +256,10 @@ public:
     // Every pass while slots play: row 0 of each playing slot's program stepped and its
     // frame shown. 1 while any slot on the list plays.
     int32_t TickAnimations(const SlotDrawServices& services, int32_t elapsed);
+    // Milliseconds until TickAnimations will change what a playing slot shows: 0 when a
+    // step is due now (or the next change cannot be told ahead), -1 when no playing slot
+    // will change by itself (stopped, on hidden layers, or none).
+    int32_t MillisecondsToNextSlotChange();
     // Every pass while slots shake; 1 while any slot on the list shakes.
     int32_t TickSpriteShake(const SlotDrawServices& services, int32_t elapsed);
     // Removes a playing slot's frame overlays and frees its frame pictures (mode 0 or 1).

@@ -62,6 +62,9 @@ public:
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
+    // Milliseconds the loop may wait for a message before the next pass can change
+    // anything (0: pass on every display refresh; pass_deadline.cpp).
+    int32_t IdleMilliseconds();
     void ReportScriptError(const ScriptException& e);
     void StepScript();
     void LoadNextScriptLine();

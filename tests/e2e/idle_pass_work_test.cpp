@@ -40,7 +40,7 @@ struct BlinkingPage : HeadlessPlatform {
     TempDir dir;
     std::unique_ptr<COrvellaApp> app;
 
-    BlinkingPage(int32_t x, int32_t y) {
+    BlinkingPage(int32_t x, int32_t y, bool blinking = true) {
         GameBuilder b("点滅", 640, 480);
         for (auto [key, value] : {std::pair{"T", -1}, {"C", -1}, {"N", 1}, {"X", 1}, {"Y", 6}, {"AL", 40},
                                   {"AT", 320}, {"AR", 600}, {"AB", 460}, {"M", 4}})
@@ -57,7 +57,7 @@ struct BlinkingPage : HeadlessPlatform {
         figure.programs = {0};
         figure.poses = {{x, y, 1, 0}};
         b.AddEntry('f', BuildSlotDefinition(figure));
-        b.AddScript(0, ScriptAssembler().Assemble("slot 0 1 2 0 2 1\n"
+        b.AddScript(0, ScriptAssembler().Assemble(std::string(blinking ? "slot 0 1 2 0 2 1\n" : "") +
                                                   "ShowMessageWindow\n"
                                                   "> あいう\n"
                                                   "PageBreak\n"
@@ -67,18 +67,18 @@ struct BlinkingPage : HeadlessPlatform {
         app = MakeGameApp(platform, dir.Path());
     }
     MainExecutive& Ex() { return app->Executive(); }
-    PassWork Pass() {
+    PassWork Pass(uint32_t ms = 16) {
         const uint64_t redraws = Ex().Draw().RedrawCount();
         const uint64_t message = Ex().text_win.WholeMessageDraws();
         window.ClearPresents();
-        clock.Advance(16);
+        clock.Advance(ms);
         EXPECT_TRUE(app->RunPass());
         return {Ex().Draw().RedrawCount() - redraws, Ex().text_win.WholeMessageDraws() - message,
                 window.Presents().size()};
     }
     // Passes until the page waits for its click.
-    void ReachTheClickWait() {
-        ASSERT_TRUE(app->StartUp());
+    void ReachTheClickWait(bool start = true) {
+        if (start) ASSERT_TRUE(app->StartUp());
         for (int i = 0; i < 400 && !Ex().text_win.page.wait_for_click; ++i) Pass();
         ASSERT_TRUE(Ex().text_win.page.wait_for_click);
         ASSERT_TRUE(window.MessageBoxes().empty()) << Cp932ToUtf8(window.MessageBoxes()[0].text);
@@ -141,4 +141,34 @@ TEST(IdlePassWork, TheMessageOverAChangingFrameIsDrawnOnlyWhenTheFrameChanges) {
     }
     EXPECT_GE(changes, 20);
     EXPECT_LE(changes, 21);
+}
+
+// The loop may sleep as long as the executive says: on the still page until a message
+// comes (the bound of a second; timer 1 wakes it sooner), on the blinking page until the
+// held frame ends, so that every pass the loop makes there shows the next frame.
+TEST(IdlePassWork, TheIdleWaitEndsWhenTheHeldFrameDoes) {
+    BlinkingPage page(100, 100);
+    page.ReachTheClickWait();
+    std::vector<uint32_t> shown;
+    for (int i = 0; i < 10; ++i) {
+        const int32_t idle = page.Ex().IdleMilliseconds();
+        ASSERT_GT(idle, 0);
+        ASSERT_LE(idle, 101);
+        if (i > 0) {
+            EXPECT_GE(idle, 99);  // a whole frame from its start (the 1 ms nap aside)
+        }
+        const PassWork w = page.Pass(uint32_t(idle));
+        EXPECT_EQ(w.presents, 1u) << "pass " << i << " after " << idle << " ms";
+        shown.push_back(page.window.ClientImage().PixelAt(110, 110) & 0xFF);
+    }
+    for (size_t k = 1; k < shown.size(); ++k) EXPECT_NE(shown[k], shown[k - 1]);
+
+    // The page without the figure: nothing is due before a message; while the script
+    // still runs, a pass is due on every refresh.
+    BlinkingPage still(100, 100, false);
+    ASSERT_TRUE(still.app->StartUp());
+    still.Pass();
+    EXPECT_EQ(still.Ex().IdleMilliseconds(), 0);
+    still.ReachTheClickWait(false);
+    EXPECT_EQ(still.Ex().IdleMilliseconds(), 1000);
 }

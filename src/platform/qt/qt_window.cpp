@@ -152,6 +152,10 @@ QtWindow::QtWindow() {
 
     repeat_timer_.setSingleShot(true);
     QObject::connect(&repeat_timer_, &QTimer::timeout, [this] { OnRepeatTimer(); });
+    // Its timeout only wakes the event loop out of a wait.
+    wake_timer_.setSingleShot(true);
+    wake_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake_timer_, &QTimer::timeout, [] {});
 
     SetWindowRect({0, 0, 640, 480});
 
@@ -824,6 +828,37 @@ bool QtWindow::PeekMessage(MessageRecord& out) {
     }
     draining_ = false;
     return false;
+}
+
+bool QtWindow::MessagePending() const {
+    if (!queue_.empty()) return true;
+    for (const auto& [id, timer] : timers_)
+        if (timer.pending) return true;
+    return false;
+}
+
+void QtWindow::ProcessEventsUntil(std::chrono::steady_clock::time_point until, bool until_message) {
+    using namespace std::chrono;
+    for (;;) {
+        if (destroyed_ || (until_message && MessagePending())) break;
+        const auto left = until - steady_clock::now();
+        if (left <= steady_clock::duration::zero()) break;
+        // Whole milliseconds, rounded up, so that the wait never ends early.
+        wake_timer_.start(int(std::min<int64_t>(duration_cast<microseconds>(left).count() / 1000 + 1, 1 << 30)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wake_timer_.stop();
+}
+
+void QtWindow::WaitForNextPass(uint32_t idle_ms) {
+    using namespace std::chrono;
+    const auto refresh = microseconds(1000000 / std::max(1, ScreenRefreshRate()));
+    // One pass per display refresh at most; the events of the time in between are
+    // taken in (a paint among them uploads the presented image).
+    ProcessEventsUntil(last_pass_ + refresh, false);
+    const auto idle_end = last_pass_ + std::max<steady_clock::duration>(refresh, milliseconds(idle_ms));
+    ProcessEventsUntil(idle_end, true);
+    last_pass_ = steady_clock::now();
 }
 
 void QtWindow::OnCloseRequest() {
