@@ -353,6 +353,9 @@ private:
     int32_t layers_ = 0;
 
     DisplayList display_list_;
+    // The node of the last entry a repaint took off, kept empty for the next insertion, so
+    // that a frame replacing a frame allocates nothing.
+    DisplayList::node_type spare_node_;
     AnimationLayerMap animation_layers_;
 
     Rect clip_rect_;
