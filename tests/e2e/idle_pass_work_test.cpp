@@ -30,7 +30,9 @@ TEST(IdlePassWork, AHeldFrameCostsNothingAndAFrameChangeIsOnePresent) {
     for (size_t i = 0; i < work.size(); ++i) {
         const PassWork& w = work[i];
         if (w.Idle()) {
-            if (i > 0) EXPECT_EQ(w.shown, work[i - 1].shown) << "pass " << i;
+            if (i > 0) {
+                EXPECT_EQ(w.shown, work[i - 1].shown) << "pass " << i;
+            }
             continue;
         }
         // The old frame off and the new one on, both over the same area: at most two
