@@ -9,7 +9,7 @@
 int32_t MainExecutive::IdleMilliseconds() {
     // Timer 1 wakes the loop every 100 ms in any case; this only bounds the wait.
     constexpr int32_t kLongest = 1000;
-    if (!running) return kLongest;
+    if (!Running()) return kLongest;
     const bool waiting_for_player =
         MessageClickWait() || button_set_wait || (input_wait && input_timeout == -1);
     if (!waiting_for_player && !timed_wait) return 0;
