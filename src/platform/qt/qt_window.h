@@ -183,6 +183,7 @@ private:
     QImage image_;
     QRegion self_painted_;  // widget coordinates: repaints caused by our own drawing
     std::vector<int32_t> stretch_columns_;
+    std::vector<uint32_t> stretch_row_;  // one source row as image pixels
 
     std::deque<MessageRecord> queue_;
     struct GameTimer {
