@@ -496,7 +496,25 @@ void QtWindow::Invalidate(const Rect& area) {
     client_->update(r);
 }
 
+namespace {
+
+// A test aid for the start-up benchmark: with ORVELLA_TEST_REPORT_FIRST_PRESENT set, the
+// first frame the game presents writes one line to stderr, so that the time from exec to
+// the first frame can be taken from outside. Not meant for players.
+void ReportFirstPresent() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (std::getenv("ORVELLA_TEST_REPORT_FIRST_PRESENT")) {
+        std::fputs("[first present]\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace
+
 void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
+    ReportFirstPresent();
     const Rect area =
         Rect::FromSize(dst.x, dst.y, src.Width(), src.Height()).Intersect(ClientRect());
     if (area.IsEmpty() || image_.isNull()) return;
@@ -522,6 +540,7 @@ void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
 }
 
 void QtWindow::PresentStretched(const Surface& surface, const Rect& src, const Rect& dst) {
+    ReportFirstPresent();
     if (src.IsEmpty() || dst.IsEmpty() || image_.isNull()) return;
     const Rect area = dst.Intersect(ClientRect());
     if (area.IsEmpty()) return;
