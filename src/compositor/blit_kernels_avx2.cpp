@@ -515,18 +515,54 @@ ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
     }
 }
 
+// FadeMaskBlocks on pairs of blocks.
+template <class Op, bool kMasked>
+ORVELLA_AVX2 void FadeMaskBlockPairs(const BlitRow& r, int32_t pairs) {
+    const __m256i a7 = _mm256_set1_epi16(int16_t(r.level << 7));
+    for (int32_t p = 0; p < pairs; ++p) {
+        const __m128i dnz[2] = {NonZero(Load16(r.draw_mask + 32 * p)), NonZero(Load16(r.draw_mask + 32 * p + 16))};
+        __m128i bnz[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+        if (kMasked) {
+            bnz[0] = NonZero(Load16(r.blend_mask + 32 * p));
+            bnz[1] = NonZero(Load16(r.blend_mask + 32 * p + 16));
+        }
+        const uint32_t dset = uint32_t(_mm_movemask_epi8(dnz[0])) | uint32_t(_mm_movemask_epi8(dnz[1])) << 16;
+        const uint32_t bset = uint32_t(_mm_movemask_epi8(bnz[0])) | uint32_t(_mm_movemask_epi8(bnz[1])) << 16;
+        if ((dset | bset) == 0) continue;
+        uint8_t* d = r.dst + 96 * p;
+        const uint8_t* s = r.src + 96 * p;
+        for (int K = 0; K < 3; ++K) {
+            const __m256i sv = Load32(s + 32 * K), dv = Load32(d + 32 * K);
+            const __m256i faded = MixBytesConst(dv, Op::Op32::Vec(sv, dv), a7);
+            __m256i out = dset == 0 ? dv : dset == 0xFFFFFFFFu ? faded : _mm256_blendv_epi8(dv, faded, PairMask(dnz, K));
+            if (bset) {
+                const __m256i av = Load32(r.alpha + 96 * p + 32 * K);
+                const __m256i blended = Op::kIsCopy ? MixBytesConst(dv, MixBytes32(dv, sv, av), a7)
+                                                    : MixBytes32(dv, faded, av);
+                out = bset == 0xFFFFFFFFu ? blended : _mm256_blendv_epi8(out, blended, PairMask(bnz, K));
+            }
+            Store32(d + 32 * K, out);
+        }
+    }
+}
+
+template <class Op, bool kMasked>
+ORVELLA_AVX2 int32_t FadeMaskBlocksOfRow(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    const int32_t pairs = blocks / 2;
+    FadeMaskBlockPairs<Op, kMasked>(r, pairs);
+    FadeMaskBlocks<Op, kMasked>(TailOf(r, 32 * pairs), blocks - 2 * pairs);
+    return blocks * 16;
+}
+
 template <class Op, class G>
 ORVELLA_AVX2 void FadeKeyedRowAvx2(const BlitRow& r) {
-    const int32_t blocks = r.pixels / 16;
-    FadeMaskBlocks<Op, false>(r, blocks);
-    FadeKeyedRow<ShiftMix, G>(TailOf(r, blocks * 16));
+    FadeKeyedRow<ShiftMix, G>(TailOf(r, FadeMaskBlocksOfRow<Op, false>(r)));
 }
 
 template <class Op, class G>
 ORVELLA_AVX2 void FadeMaskedRowAvx2(const BlitRow& r) {
-    const int32_t blocks = r.pixels / 16;
-    FadeMaskBlocks<Op, true>(r, blocks);
-    FadeMaskedRow<ShiftMix, G, Op::kIsCopy>(TailOf(r, blocks * 16));
+    FadeMaskedRow<ShiftMix, G, Op::kIsCopy>(TailOf(r, FadeMaskBlocksOfRow<Op, true>(r)));
 }
 
 // ---- greyscale: (b + g + r) / 3 for all three channels ----
