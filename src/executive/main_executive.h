@@ -23,6 +23,7 @@
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
 #include "compositor/slot_services.h"
+#include "compositor/timeline_state.h"
 #include "compositor/dirty_rect_queue.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
@@ -273,6 +274,12 @@ public:
     void OpFadeOutBgmFile();
     void OpSysStop();
     void OpEnterLayerChangeMode();
+    // RunMode 3: the loop's frame routine in place of the tick; `skip` runs the timeline to
+    // its end at once. A left click skips it when instruction 79 allowed that.
+    void RunTimelineFrame(bool skip);
+    void StepTimelineFrame(bool skip);
+    bool TimelineClickSkips() const;
+    void ApplyTimelineClosingRecords();
     void OpUseTextArea2();
     void OpUseTextArea1();
     void OpTextArea2();
@@ -582,10 +589,6 @@ public:
     void ShowClickableMap(int32_t s, int32_t r, int32_t t, bool enabled_only_set);
     // Opcodes 40, 91, 127 and 134: a choice window opened at (x, y) with size step n.
     void OpenChoiceWindow(CSelectWin& window, int32_t kind, int32_t display_mode, int32_t x, int32_t y, int32_t n);
-    // Builders of the box frame and the stacked row list (null until they land).
-    PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
-    PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
-                                   const PicturePtr& highlighted_row, const PicturePtr& row);
 
     // --- Button sets and region groups (windows/executive_button_services.cpp) ----------
     // Start-up: every region group of the archive (made resident, kept in a list), then
@@ -824,4 +827,5 @@ private:
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
     SoundSwitches sound_switches_;
+    TimelineState timeline_;
 };
