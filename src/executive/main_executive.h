@@ -71,6 +71,9 @@ public:
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
+    // Milliseconds the loop may wait for a message before the next pass can change
+    // anything (0: pass on every display refresh; pass_deadline.cpp).
+    int32_t IdleMilliseconds();
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
     void SetFrameTime(int32_t ms) { frame_time = ms; }
     void ReportScriptError(const ScriptException& e);

@@ -1,5 +1,6 @@
 #include "shell/orvella_app.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -116,6 +117,9 @@ bool COrvellaApp::RunPass() {
         if (message.code == Msg::Quit) return false;
         if (main_wnd_) main_wnd_->WindowProc(message);
     }
+    // Paced: no pass before the next display refresh, and none before the next message
+    // or the executive's next deadline while nothing moves by itself.
+    platform_.events->WaitForNextPass(uint32_t(std::max(executive_.IdleMilliseconds(), 0)));
     return true;
 }
 
