@@ -36,6 +36,7 @@ void MainExecutive::Initialize() {
 
         draw_.BuildAnimationSlots(lzw_);
         sound.InitDirectSound(platform_.audio);
+        sound.CreateStreams(lzw_.EntryCount('u'));
         // The layers that the hidden-layer switch hides.
         std::vector<int32_t> hidden_layers;
         lzw_.LoadHiddenLayerList(hidden_layers);

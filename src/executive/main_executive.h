@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
+#include "sound/sound_switch_state.h"
 #include "windows/clickable_map.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
@@ -325,6 +326,25 @@ public:
     void CancelTransition();
     // Voice end, background voice restart (Sound::Poll, RestartBgVoiceIfEnded).
     void PollSound();
+    // The voice that instruction 43 deferred while the text showed at once, played now
+    // that the text is out; false when its entry could not be read (the step ends).
+    bool PlayDeferredVoice();
+    // --- Sound switches and music streams (sound/stream_instructions.cpp) -----------------
+    // v = 0 off, 1 on, other values change nothing.
+    void SetVoiceEnabled(int32_t v);
+    void SetSeEnabled(int32_t v);
+    void SetBgmEnabled(int32_t v);
+    void SetBgVoiceEnabled(int32_t v);
+    // Reads music entry n into its stream (its old worker ended first) and plays it
+    // looping at `volume`, fading in by `fade_step` every 100 ms when that is not 0.
+    // -1 when the entry is not read, 0 when it does not open, 1 when it plays.
+    int OpenAndPlayStream(int32_t n, double volume, double fade_step, int32_t play_once);
+    // A stream still fading out comes back at the music volume; false when n is not one.
+    bool TurnBackFadingStream(int32_t n);
+    // The set background voice read, loaded and played.
+    void PlaySetBgVoice();
+    void StopStreamsForRestore();
+    void RestartStreamsAfterRestore();
     // True while the music-file fade-out runs (it took its step this pass).
     bool StepMusicFadeOut();
     // True while the movie still plays.
@@ -711,16 +731,7 @@ public:
     int32_t start_counter = 0;         // grows by one per start that read the file
     int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
     int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
-    int32_t voice_on = 1;
-    int32_t se_on = 1;
-    int32_t bgm_on = 1;
     int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
-    int32_t music_volume = 0;          // hundredths of a decibel, -10000..0
-    int32_t voice_volume = 0;
-    int32_t se_volume = 0;
-    int32_t bg_voice_volume = 0;
-    int32_t lower_music_during_voice = 0;
-    int32_t bg_voice_on = 1;
     int32_t movie_volume = -2000;
     // The save/load dialog's outcome: result variable of opcode 63/64, mode (0 save,
     // 1 load), the chosen slot (-1 none) with its file path and status (1 valid, 0 no
@@ -738,8 +749,6 @@ public:
     SaveSlotList quick_slot_table;
     int32_t first_shown_slot = -1;
     bool save_list_style_loaded = false;
-    // The sound block of the last restored image, kept for the sound manager.
-    std::vector<uint8_t> restored_sound_block;
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
@@ -784,8 +793,6 @@ public:
     void LoadClickWaitIcon();
     CAnimation* ClickWaitIcon();
     int32_t icon_started_for = -1;
-    // The setting that stops a playing voice when a page is advanced.
-    int32_t stop_voice_on_advance = 0;
     // Sound services the message window calls; each answers "nothing plays" until sound
     // lands (executive_message_services.cpp).
     bool VoicePlaying();
@@ -804,6 +811,8 @@ public:
     void MarkSetButton(int32_t set, int32_t button);
 
 private:
+    // The sound switches of the global save file's header, until they are applied.
+    SoundSwitchState header_switches_;
     bool LoadScriptText(int32_t n);
     // Bounded save-block reading.
     int32_t RemainingStateBytes() const;

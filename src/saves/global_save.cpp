@@ -88,9 +88,9 @@ void MainExecutive::WriteGlobalSave() {
     PutInt(out, full_screen_setting);
     PutInt(out, full_screen_scaling);
     PutInt(out, text_speed_choice);
-    PutInt(out, voice_on);
-    PutInt(out, se_on);
-    PutInt(out, bgm_on);
+    PutInt(out, sound.voice_on);
+    PutInt(out, sound.se_on);
+    PutInt(out, sound.bgm_on);
     for (int32_t f : font_choice_copies) PutInt(out, f);
     PutInt(out, skip_unread_option);
     for (int32_t w : option_words) PutInt(out, w);
@@ -128,13 +128,14 @@ void MainExecutive::WriteGlobalSave() {
     }
     PutInt(out, GlobalSaveFormat::CheckWord(flags_set, start_counter));
     // Settings block.
-    PutInt(out, music_volume);
-    PutInt(out, voice_volume);
-    PutInt(out, se_volume);
-    PutInt(out, bg_voice_volume);
-    PutInt(out, stop_voice_on_advance);
-    PutInt(out, lower_music_during_voice);
-    PutInt(out, bg_voice_on);
+    PutInt(out, sound.bgm_volume);
+    PutInt(out, sound.voice_volume);
+    PutInt(out, sound.se_volume);
+    // While a voice dims the background voice, the volume set aside is the player's.
+    PutInt(out, sound.bg_voice_ducked ? sound.saved_bg_voice_volume : sound.bg_voice_volume);
+    PutInt(out, sound.stop_voice_on_advance);
+    PutInt(out, sound.lower_music_during_voice);
+    PutInt(out, sound.bg_voice_on);
     PutInt(out, text_win.current_ms_per_char);
     PutInt(out, text_win.configured_ms_per_char);
     PutInt(out, text_win.auto_ms_per_char);
@@ -187,9 +188,10 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Int(full_screen_setting);
     r.Int(full_screen_scaling);
     r.Int(text_speed_choice);
-    r.Int(voice_on);
-    r.Int(se_on);
-    r.Int(bgm_on);
+    header_switches_ = {sound.voice_on, sound.se_on, sound.bgm_on};
+    r.Int(header_switches_.voice_on);
+    r.Int(header_switches_.se_on);
+    r.Int(header_switches_.bgm_on);
     for (int32_t& f : font_choice_copies) r.Int(f);
     r.Int(skip_unread_option);
     for (int32_t& w : option_words) r.Int(w);
@@ -245,16 +247,15 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     }
 
     // Settings block: the fields present are applied, the rest keep their values.
-    r.Int(music_volume);
-    r.Int(voice_volume);
-    r.Int(se_volume);
-    r.Int(bg_voice_volume);
-    r.Int(stop_voice_on_advance);
-    r.Int(lower_music_during_voice);
-    r.Int(bg_voice_on);
-    // The ducked volume follows the sound manager once it is built; the movie player
-    // plays at the music volume.
-    movie_volume = music_volume;
+    r.Int(sound.bgm_volume);
+    r.Int(sound.voice_volume);
+    r.Int(sound.se_volume);
+    r.Int(sound.bg_voice_ducked ? sound.saved_bg_voice_volume : sound.bg_voice_volume);
+    r.Int(sound.stop_voice_on_advance);
+    r.Int(sound.lower_music_during_voice);
+    r.Int(sound.bg_voice_on);
+    sound.UpdateDuckedVolume();
+    movie_volume = sound.bgm_volume;  // the movie player plays at the music volume
     r.Int(text_win.current_ms_per_char);
     r.Int(text_win.configured_ms_per_char);
     r.Int(text_win.auto_ms_per_char);
@@ -291,6 +292,7 @@ void MainExecutive::ApplyRestoredSettings() {
         case 0x800D: set_speed(0, 0); break;
         default: break;
     }
-    // The voice, sound-effect and music switches take effect in the sound manager once it
-    // is built; until then they are kept as the fields above.
+    SetVoiceEnabled(header_switches_.voice_on);
+    SetSeEnabled(header_switches_.se_on);
+    SetBgmEnabled(header_switches_.bgm_on);
 }

@@ -70,8 +70,8 @@ void MainExecutive::ComposeSaveImage() {
 
     SaveState();
     AppendState(save_image, *this);
-    // The sound manager's block: empty until sound is built.
-    AppendInt(save_image, 0);
+    sound.SaveState();
+    AppendState(save_image, sound);
     text_win.SaveState();
     AppendState(save_image, text_win);
     text_win.select_win.SaveState();
@@ -167,8 +167,12 @@ void MainExecutive::RestoreFromSaveImage() {
     if (!ParseSaveImageLayout(save_image.Data(), size_t(std::max(save_image.Size(), 0)), layout)) return;
     const auto& blocks = layout.blocks;
 
-    // 1-4: the screen, the sound and the cached pictures go.
+    // 1-4: the screen, the music streams, the voice and effects, and the cached pictures go.
     draw_.ClearDisplayList();
+    StopStreamsForRestore();
+    sound.StopVoice();
+    sound.StopSe();
+    sound.StopBgVoice();
     lzw_.Pictures().ReleaseAll();
 
     // 5: the title up to its first zero byte.
@@ -184,9 +188,8 @@ void MainExecutive::RestoreFromSaveImage() {
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 
-    // 8: the sound block waits for the sound manager.
-    const auto& sound = blocks[SaveBlock::Sound];
-    restored_sound_block.assign(sound.data, sound.data + sound.size);
+    // 8: the sound block waits in the sound manager until step 15.
+    HandBlock(sound, blocks[SaveBlock::Sound]);
 
     // 9: the message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
@@ -231,6 +234,11 @@ void MainExecutive::RestoreFromSaveImage() {
     }
     text_win.button_script = 0;
     text_win.page.click_wait_suspended = 0;
+    // 15-17: the sound block (the music file, the background voice, the streams' flags),
+    // the background voice played again and the first stream saved as playing restarted.
+    sound.LoadState();
+    if (sound.bg_voice_on) PlaySetBgVoice();
+    RestartStreamsAfterRestore();
 
     // 18, a button set was waiting: its buttons start again from their normal state
     // (only the enabled ones of an enabled-only show) and it waits for the player.

@@ -1,6 +1,7 @@
 #include "gamedata/audio_builder.h"
 
 #include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <cstring>
@@ -127,6 +128,43 @@ std::string MaskOgg(const std::string& ogg) {
         k = (k == kAudioMaskKeyLength) ? 1 : k + 1;
     }
     return s;
+}
+
+std::vector<int16_t> DecodeOgg(const std::string& ogg) {
+    struct Source {
+        const std::string* bytes;
+        size_t pos;
+    } src{&ogg, 0};
+    ov_callbacks cb{};
+    cb.read_func = [](void* p, size_t size, size_t n, void* s) -> size_t {
+        auto* src = static_cast<Source*>(s);
+        const size_t want = size * n, left = src->bytes->size() - src->pos, got = want < left ? want : left;
+        std::memcpy(p, src->bytes->data() + src->pos, got);
+        src->pos += got;
+        return size ? got / size : 0;
+    };
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&src, &vf, nullptr, 0, cb) != 0) throw std::runtime_error("not an Ogg Vorbis file");
+    std::vector<int16_t> out;
+    char piece[4096];
+    int bitstream = 0;
+    for (long got; (got = ov_read(&vf, piece, sizeof piece, 0, 2, 1, &bitstream)) != 0;) {
+        if (got < 0) continue;
+        const auto* samples = reinterpret_cast<const int16_t*>(piece);
+        out.insert(out.end(), samples, samples + got / 2);
+    }
+    ov_clear(&vf);
+    return out;
+}
+
+std::string MusicEntry(const std::string& ogg, int32_t loop_start, int32_t loop_end, int32_t loop_buffer_length,
+                       bool masked) {
+    std::string out;
+    Le32(out, uint32_t(loop_start));
+    Le32(out, uint32_t(loop_end));
+    Le32(out, uint32_t(loop_buffer_length));
+    out += masked ? MaskOgg(ogg) : ogg;
+    return out;
 }
 
 }  // namespace AudioBuilder
