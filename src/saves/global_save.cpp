@@ -83,7 +83,7 @@ void MainExecutive::WriteGlobalSave() {
     std::vector<uint8_t> out;
     out.reserve(1024);
     // Header.
-    PutInt(out, save_version);
+    PutInt(out, script_.save_version);
     PutInt(out, start_counter);
     PutInt(out, full_screen_setting);
     PutInt(out, full_screen_scaling);
@@ -167,7 +167,7 @@ int MainExecutive::ReadGlobalSave() {
 
 int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     auto refuse = [this](const std::string& text) {
-        platform_.window->MessageBox(text, game_title, MessageBoxFlags::IconWarning);
+        platform_.window->MessageBox(text, script_.game_title, MessageBoxFlags::IconWarning);
         platform_.window->PostMessage(MessageRecord{Msg::Close, 0, 0});
         return 0;
     };
@@ -175,7 +175,7 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     FieldReader r(data, size);
     int32_t version = -1;
     r.Int(version);
-    if (version != save_version) {
+    if (version != script_.save_version) {
         static const std::string kWrongVersion =
             Sjis("グローバルセーブデータを正しく認識できませんでした。\n\"gsave00.dat\"を削除後、再び起動してください");
         return refuse(kWrongVersion);
@@ -188,10 +188,10 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Int(full_screen_setting);
     r.Int(full_screen_scaling);
     r.Int(text_speed_choice);
-    header_switches_ = {sound.voice_on, sound.se_on, sound.bgm_on};
-    r.Int(header_switches_.voice_on);
-    r.Int(header_switches_.se_on);
-    r.Int(header_switches_.bgm_on);
+    sound_switches_.voice_on = sound.voice_on, sound_switches_.se_on = sound.se_on, sound_switches_.bgm_on = sound.bgm_on;
+    r.Int(sound_switches_.voice_on);
+    r.Int(sound_switches_.se_on);
+    r.Int(sound_switches_.bgm_on);
     for (int32_t& f : font_choice_copies) r.Int(f);
     r.Int(skip_unread_option);
     for (int32_t& w : option_words) r.Int(w);
@@ -255,7 +255,7 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Int(sound.lower_music_during_voice);
     r.Int(sound.bg_voice_on);
     sound.UpdateDuckedVolume();
-    movie_volume = sound.bgm_volume;  // the movie player plays at the music volume
+    sound_switches_.movie_volume = sound.bgm_volume;  // the movie player plays at the music volume
     r.Int(text_win.current_ms_per_char);
     r.Int(text_win.configured_ms_per_char);
     r.Int(text_win.auto_ms_per_char);
@@ -292,7 +292,7 @@ void MainExecutive::ApplyRestoredSettings() {
         case 0x800D: set_speed(0, 0); break;
         default: break;
     }
-    SetVoiceEnabled(header_switches_.voice_on);
-    SetSeEnabled(header_switches_.se_on);
-    SetBgmEnabled(header_switches_.bgm_on);
+    SetVoiceEnabled(sound_switches_.voice_on);
+    SetSeEnabled(sound_switches_.se_on);
+    SetBgmEnabled(sound_switches_.bgm_on);
 }
