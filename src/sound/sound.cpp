@@ -15,8 +15,6 @@ namespace {
 // stereo at 44100 Hz); a damaged Ogg header can announce any length.
 constexpr int64_t kMaxPcmBytes = int64_t(1) << 27;
 
-uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 }  // namespace
 
@@ -167,36 +165,6 @@ bool Sound::DecodeOggToPcm(AudioFormat& format) {
     format.bits = 16;
     ov_clear(&vf);
     return length > 0;
-}
-
-bool Sound::DecodeWaveAcm(AudioFormat& format) {
-    const uint8_t* d = sound_data_.Data();
-    const int64_t size = sound_data_.Size();
-    if (!d || size < 36 || std::memcmp(d + 8, "WAVE", 4) != 0 || std::memcmp(d + 12, "fmt ", 4) != 0) return false;
-    const int64_t fmt_size = ReadLe32(d + 16);
-    if (fmt_size < 16 || 20 + fmt_size > size) return false;
-    const uint16_t tag = ReadLe16(d + 20);
-    const uint16_t channels = ReadLe16(d + 22);
-    const uint32_t rate = ReadLe32(d + 24);
-    const uint16_t bits = ReadLe16(d + 34);
-    // PCM passes through; other encodings need a converter that this build lacks.
-    if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1000 || rate > 192000)
-        return false;
-    // The "data" tag: 4 bytes at a time from the end of the fmt chunk, up to the end of
-    // the entry.
-    int64_t p = 20 + fmt_size;
-    while (p + 8 <= size && std::memcmp(d + p, "data", 4) != 0) p += 4;
-    if (p + 8 > size) return false;
-    const int64_t block = int64_t(channels) * (bits / 8);
-    // A data chunk announced past the end of the entry keeps the bytes that are there.
-    int64_t n = std::min<int64_t>(ReadLe32(d + p + 4), size - (p + 8));
-    n = n / block * block;
-    if (n <= 0) return false;
-    pcm_.AssignBytes(d + p + 8, int32_t(n));
-    format.channels = channels;
-    format.sample_rate = int32_t(rate);
-    format.bits = bits;
-    return true;
 }
 
 void Sound::CreateStaticBuffer(int slot, const AudioFormat& format) {

@@ -14,6 +14,7 @@
 #include "archive/byte_buffer.h"
 #include "archive/cdata.h"
 #include "platform/audio_device.h"
+#include "platform/wave_decoder.h"
 #include "sound/sound_stream.h"
 
 namespace SoundSlot {
@@ -36,6 +37,8 @@ public:
 
     // Takes the audio device (null: no sound; every load then makes no buffer).
     void InitDirectSound(AudioDevice* device);
+    // The decoder of WAVE entries that are not plain PCM (null: those entries stay silent).
+    void SetWaveDecoder(WaveDecoder* decoder) { wave_decoder_ = decoder; }
     // Every slot stopped and released, and the device let go.
     void StopAll();
     void ReleaseDirectSound();
@@ -142,6 +145,7 @@ private:
     void StartQueuedStream();
 
     AudioDevice* device_ = nullptr;
+    WaveDecoder* wave_decoder_ = nullptr;
     std::array<std::unique_ptr<AudioBuffer>, SoundSlot::kCount> slots_;
     ByteBuffer sound_data_;  // exact; its third field is the in-memory file's position
     ByteBuffer pcm_;         // exact
