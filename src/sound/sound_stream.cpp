@@ -246,6 +246,11 @@ int32_t SoundStream::WriteFromRing(uint32_t offset, int32_t n) {
     const int32_t audio = std::clamp(valid - read_position, 0, n);
     uint8_t* out = scratch_.Data();
     if (!buffer || !ring.Data() || !out) return audio;
+    if (audio == n) {
+        // All of it decoded: straight from the ring.
+        buffer->Write(offset % buffer->Size(), ring.Data() + read_position, uint32_t(n));
+        return audio;
+    }
     // Written in pieces of the scratch size: the first fill covers the whole buffer.
     int32_t done = 0;
     while (done < n) {
@@ -341,8 +346,15 @@ void SoundStream::RefillLooped() {
     buffer->GetCursors(&play, nullptr);
     const int32_t half = Half();
     if (!ChooseHalf(play)) return;
-    CopyLooped(scratch_.Data(), half);
-    buffer->Write(uint32_t(write_offset), scratch_.Data(), uint32_t(half));
+    if (read_position >= loop_end) read_position = loop_start;
+    if (read_position + half <= loop_end && (decoder_at_end || read_position + half <= decoded)) {
+        // No splice in this half: straight from the decoded track.
+        buffer->Write(uint32_t(write_offset), ring.Data() + read_position, uint32_t(half));
+        read_position += half;
+    } else {
+        CopyLooped(scratch_.Data(), half);
+        buffer->Write(uint32_t(write_offset), scratch_.Data(), uint32_t(half));
+    }
     if (!decoder_at_end && decoded < total_bytes - kDecodePiece && read_position >= decoded - half) DecodeAheadLooped();
 }
 
