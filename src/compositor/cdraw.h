@@ -19,6 +19,7 @@
 #include "archive/picture.h"
 #include "compositor/animation.h"
 #include "compositor/animation_slot.h"
+#include "compositor/animation_timeline.h"
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
@@ -297,6 +298,13 @@ public:
     GaugeItems& Numbers() { return numbers_; }
     GaugeItems& Gauges() { return gauges_; }
 
+    // ---- The animation timeline (timeline_player.cpp) ----
+    AnimationTimeline& Timeline() { return timeline_; }
+    const AnimationTimeline& Timeline() const { return timeline_; }
+    // One frame: the timeline steps by `ms`; a new row repaints the whole screen from the
+    // background with the row's slots.
+    void PlayTimelineRow(int32_t ms);
+
     // ---- Save block ----
     void SaveState() override;
     void LoadState() override;
@@ -384,6 +392,7 @@ private:
     PictureCache* slot_cache_ = nullptr;
     PictureEntrySource* slot_source_ = nullptr;
     AnimationCache animations_;
+    AnimationTimeline timeline_;
 
     ByteBuffer thumbnail_;
     GaugeItems numbers_;

@@ -23,6 +23,7 @@
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
 #include "compositor/slot_services.h"
+#include "compositor/timeline_state.h"
 #include "compositor/dirty_rect_queue.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
@@ -270,6 +271,12 @@ public:
     void OpFadeOutBgmFile();
     void OpSysStop();
     void OpEnterLayerChangeMode();
+    // RunMode 3: the loop's frame routine in place of the tick; `skip` runs the timeline to
+    // its end at once. A left click skips it when instruction 79 allowed that.
+    void RunTimelineFrame(bool skip);
+    void StepTimelineFrame(bool skip);
+    bool TimelineClickSkips() const;
+    void ApplyTimelineClosingRecords();
     void OpUseTextArea2();
     void OpUseTextArea1();
     void OpTextArea2();
@@ -834,4 +841,5 @@ private:
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
     SoundSwitches sound_switches_;
+    TimelineState timeline_;
 };

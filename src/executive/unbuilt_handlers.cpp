@@ -6,8 +6,6 @@
 #define ORVELLA_UNBUILT(handler) \
     void MainExecutive::handler() { SkipRemainingOperands(); }
 
-// Frame-list animations and timelines.
-ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 
 // Region groups and the item-list panel.
 ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133

@@ -92,9 +92,18 @@ bool COrvellaApp::RunPass() {
     executive_.SetFrameTime(elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed));
     previous_tick_ = now;
 
-    executive_.Tick(&msg_);
-    if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
-    PresentFrame();
+    if (executive_.run_mode == 3) {
+        // A timeline plays instead of the tick; a left click skips it when allowed, and is
+        // consumed. The whole frame is presented after every call.
+        const bool skip = executive_.TimelineClickSkips() && msg_.code == Msg::LButtonDown;
+        if (skip) msg_.code = 0;
+        executive_.RunTimelineFrame(skip);
+        PaintWindow();
+    } else {
+        executive_.Tick(&msg_);
+        if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
+        PresentFrame();
+    }
 
     MessageRecord message;
     while (platform_.events->PeekMessage(message)) {
