@@ -4,7 +4,6 @@
 #include "executive/main_executive.h"
 
 // Sound and movies.
-void MainExecutive::ResetSoundForTitle() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
 
@@ -14,6 +13,5 @@ bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}
 bool MainExecutive::MusicFileFading() { return false; }
 void MainExecutive::StopWaitedVoice() {}
-void MainExecutive::StreamFadeTick() {}
 // Settings dialog, save image and save slots.
 void MainExecutive::RunSettingsDialog() {}

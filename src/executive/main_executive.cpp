@@ -169,6 +169,7 @@ void MainExecutive::StepScript() {
     // 4. Click wait.
     if (MessageClickWait()) {
         if (instant_display) return;
+        if (!PlayDeferredVoice()) return;
         if (AutoModeTimer(frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;

@@ -380,6 +380,25 @@ public:
     void CancelTransition();
     // Voice end, background voice restart (Sound::Poll, RestartBgVoiceIfEnded).
     void PollSound();
+    // The voice that instruction 43 deferred while the text showed at once, played now
+    // that the text is out; false when its entry could not be read (the step ends).
+    bool PlayDeferredVoice();
+    // --- Sound switches and music streams (sound/stream_instructions.cpp) -----------------
+    // v = 0 off, 1 on, other values change nothing.
+    void SetVoiceEnabled(int32_t v);
+    void SetSeEnabled(int32_t v);
+    void SetBgmEnabled(int32_t v);
+    void SetBgVoiceEnabled(int32_t v);
+    // Reads music entry n into its stream (its old worker ended first) and plays it
+    // looping at `volume`, fading in by `fade_step` every 100 ms when that is not 0.
+    // -1 when the entry is not read, 0 when it does not open, 1 when it plays.
+    int OpenAndPlayStream(int32_t n, double volume, double fade_step, int32_t play_once);
+    // A stream still fading out comes back at the music volume; false when n is not one.
+    bool TurnBackFadingStream(int32_t n);
+    // The set background voice read, loaded and played.
+    void PlaySetBgVoice();
+    void StopStreamsForRestore();
+    void RestartStreamsAfterRestore();
     // True while the music-file fade-out runs (it took its step this pass).
     bool StepMusicFadeOut();
     // True while the movie still plays.
@@ -751,8 +770,6 @@ public:
     SaveSlotList quick_slot_table;
     int32_t first_shown_slot = -1;
     bool save_list_style_loaded = false;
-    // The sound block of the last restored image, kept for the sound manager.
-    std::vector<uint8_t> restored_sound_block;
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
@@ -795,7 +812,7 @@ public:
     void LoadClickWaitIcon();
     CAnimation* ClickWaitIcon();
     int32_t icon_started_for = -1;
-    // The sound settings of the global save file (read-only view).
+    // The executive's own part of the global save file's sound settings (read-only view).
     const SoundSwitches& SoundSettings() const { return sound_switches_; }
     // Sound services the message window calls; each answers "nothing plays" until sound
     // lands (executive_message_services.cpp).

@@ -63,8 +63,8 @@ void MainExecutive::ComposeSaveImage() {
 
     SaveState();
     AppendState(save_image, *this);
-    // The sound manager's block: empty until sound is built.
-    AppendInt(save_image, 0);
+    sound.SaveState();
+    AppendState(save_image, sound);
     text_win.SaveState();
     AppendState(save_image, text_win);
     text_win.select_win.SaveState();
@@ -188,8 +188,12 @@ bool MainExecutive::RestoreFromSaveImage() {
     ParseSaveImageLayout(save_image.Data(), image_size, layout);
     const auto& blocks = layout.blocks;
 
-    // 1-4: the screen, the sound and the cached pictures go.
+    // 1-4: the screen, the music streams, the voice and effects, and the cached pictures go.
     draw_.ClearDisplayList();
+    StopStreamsForRestore();
+    sound.StopVoice();
+    sound.StopSe();
+    sound.StopBgVoice();
     lzw_.Pictures().ReleaseAll();
 
     // 5: the title up to its first zero byte.
@@ -208,9 +212,8 @@ bool MainExecutive::RestoreFromSaveImage() {
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 
-    // 8: the sound block waits for the sound manager.
-    const auto& sound = blocks[SaveBlock::Sound];
-    restored_sound_block.assign(sound.data, sound.data + sound.size);
+    // 8: the sound block waits in the sound manager until step 15.
+    HandBlock(sound, blocks[SaveBlock::Sound]);
 
     // 9: the message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
@@ -259,6 +262,11 @@ bool MainExecutive::RestoreFromSaveImage() {
     // snapshot flag (which records every line as unread) and input lock go with it.
     save_snapshot = 0;
     OpUnlockInput();
+    // 15-17: the sound block (the music file, the background voice, the streams' flags),
+    // the background voice played again and the first stream saved as playing restarted.
+    sound.LoadState();
+    if (sound.bg_voice_on) PlaySetBgVoice();
+    RestartStreamsAfterRestore();
 
     // 18, a button set was waiting: its buttons start again from their normal state
     // (only the enabled ones of an enabled-only show) and it waits for the player.

@@ -130,4 +130,5 @@ void COrvellaApp::OnMainWindowClose() {
     executive_.WriteGlobalSave();
 }
 
-void COrvellaApp::OnMainWindowDestroy() {}
+// The window goes: every stream's worker ended, the one-shot buffers and the device let go.
+void COrvellaApp::OnMainWindowDestroy() { executive_.sound.StopAll(); }

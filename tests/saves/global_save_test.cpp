@@ -130,6 +130,8 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     c.full_screen = 1;
     c.scaling = 1;
     c.settings.resize(7);  // the block ends after the sound settings: the rest keeps its values
+    c.se_on = 0;
+    c.bgm_on = 0;
     dir.Write("gsave00.dat", BuildGlobalSave(c));
     GameRun r(dir.Path());
     ASSERT_TRUE(r.app.StartUp());
@@ -141,8 +143,13 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     EXPECT_EQ(ex.global_variables[2], 44);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[8], 0);
-    EXPECT_EQ(ex.SoundSettings().music_volume, -1200);
-    EXPECT_EQ(ex.SoundSettings().bg_voice_on, 0);
+    // The sound settings and switches reach the sound manager, the ducked volume with them.
+    EXPECT_EQ(ex.sound.bgm_volume, -1200);
+    EXPECT_EQ(ex.sound.ducked_volume, -2080);
+    EXPECT_EQ(ex.sound.bg_voice_on, 0);
+    EXPECT_EQ(ex.sound.voice_on, 1);
+    EXPECT_EQ(ex.sound.se_on, 0);
+    EXPECT_EQ(ex.sound.bgm_on, 0);
     // Instant text from the text-speed choice; the delays of the block were not there.
     EXPECT_EQ(ex.text_win.instant, 1);
     EXPECT_EQ(ex.text_win.current_ms_per_char, 0);
