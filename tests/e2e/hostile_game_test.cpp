@@ -251,17 +251,20 @@ TEST_F(HostileGameTest, SpecialFilesInPlaceOfGameAndSaveFilesAreRefusedWithoutBl
         for (int i = 0; i < 5 && started && program->RunPass(); ++i) p.clock.Advance(16);
         EXPECT_LT(PeakResidentMiB(), kMemoryBoundMiB);
         if (c.starts) {
-            EXPECT_TRUE(p.window.MessageBoxes().empty());
+            // The global save cannot be read: the player is told, the game plays with the
+            // defaults, and the file is not replaced at close.
+            ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
+            EXPECT_NE(p.window.MessageBoxes()[0].text.find(Sjis("グローバルセーブデータを読み込めませんでした")),
+                      std::string::npos);
             EXPECT_EQ(program->Executive().GetVariable(1), 1);
-            // Closing writes a real global save file in place of the special one.
             p.window.QueueAnswer(MessageBoxAnswer::Yes);
             p.window.Inject({Msg::Close, 0, 0});
             for (int i = 0; i < 10 && program->RunPass(); ++i) {
             }
+            EXPECT_TRUE(p.window.IsDestroyed());
             struct stat st;
             ASSERT_EQ(lstat(path.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISREG(st.st_mode));
-            EXPECT_GT(st.st_size, 0);
+            EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
         } else {
             ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
             EXPECT_EQ(p.window.MessageBoxes()[0].caption, Sjis("初期起動エラー 1"));

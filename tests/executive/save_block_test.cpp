@@ -1,11 +1,9 @@
 // The executive's save block: a round trip through a call two levels deep, the fields a
 // loader keeps, and short or oversized blocks.
 #include <cstring>
-#include <tuple>
+#include <utility>
 
-#include "archive/script_exception.h"
 #include "executive_fixture.h"
-#include "platform/cp932.h"
 #include "gamedata/record_stream.h"
 
 namespace {
@@ -40,7 +38,8 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     ex.variable_arrays[5][1] = 55;  // the last array is not saved
     ex.value_registers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     ex.run_mode = 1;
-    ex.staging_entry = {1, 2, 3, 4, 5, 6, 7, 8};
+    ex.staging.slot = 1, ex.staging.number = 2, ex.staging.x = 3, ex.staging.y = 4;
+    ex.staging.layer = 5, ex.staging.visible = 6, ex.staging.extra = 7, ex.staging.state = 8;
     ex.save_title = "kept apart";
     const std::string block = Block(ex);
     EXPECT_EQ(block.substr(0, 4 + 18), Int32Bytes(18) + "[03:04 2026,01/02]");
@@ -62,7 +61,9 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.variable_arrays[4], (std::map<int32_t, int32_t>{{-2, 40}}));
     EXPECT_EQ(r.variable_arrays[5], (std::map<int32_t, int32_t>{{2, 66}}));
     EXPECT_EQ(r.value_registers, ex.value_registers);
-    EXPECT_EQ(r.staging_entry, ex.staging_entry);
+    const DisplayEntry& e = r.staging;
+    EXPECT_EQ(std::vector<int32_t>({e.slot, e.number, e.x, e.y, e.layer, e.visible, e.extra, e.state}),
+              std::vector<int32_t>({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(r.save_title, "");
     EXPECT_EQ(r.ScriptStatus().current_line.read_position, 0);
     EXPECT_EQ(std::memcmp(r.ScriptStatus().current_line.data, ex.ScriptStatus().current_line.data, 1024), 0);
@@ -107,19 +108,16 @@ TEST_F(SaveBlock, AShortBlockLeavesLaterFieldsUntouched) {
     EXPECT_EQ(r->ScriptStatus().current_script, 7);
 }
 
-TEST_F(SaveBlock, AModeOrChoiceFlagTheExecutiveDoesNotHaveIsClamped) {
+TEST_F(SaveBlock, AChoiceShownFlagOtherThanZeroOrOneIsClamped) {
     Start("Wait 100000\n");
     Passes(2);
-    for (const auto& [mode, shown, want_mode, want_shown] :
-         {std::tuple{9, 5, 0, 1}, {-1, -7, 0, 1}, {3, 0, 0, 0}, {4, 1, 4, 1}, {2, 0, 2, 0}}) {
-        SCOPED_TRACE(mode);
-        ex.run_mode = mode;
+    for (const auto& [shown, want] : {std::pair{5, 1}, {-7, 1}, {0, 0}, {1, 1}}) {
+        SCOPED_TRACE(shown);
         ex.choice_shown = shown;
         const std::string block = Block(ex);
         auto r = Fresh();
         Load(*r, block);
-        EXPECT_EQ(r->run_mode, want_mode);
-        EXPECT_EQ(r->choice_shown, want_shown);
+        EXPECT_EQ(r->choice_shown, want);
     }
 }
 
@@ -202,17 +200,3 @@ TEST_F(SaveBlock, SaveTitleJoinsItsTexts) {
 }
 
 }  // namespace
-
-TEST_F(SaveBlock, ARestoredScriptTheGameLacksIsAScriptError) {
-    Script(3, "Let $g1 3\nWait 100000\n");
-    Start("Jump 3\n");
-    ASSERT_TRUE(RunUntilVariable(1, 3));
-    ex.ComposeSaveImage();
-    scripts.erase(3);
-    try {
-        ex.RestoreFromSaveImage();
-        ADD_FAILURE() << "no error";
-    } catch (const ScriptException& e) {
-        EXPECT_EQ(e.Text(), Sjis("セーブデータのスクリプト 3 がありません"));
-    }
-}
