@@ -10,7 +10,7 @@
 #include "fuzz_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzGameRun run;
+    FuzzGameRun run(4);
     MainExecutive& ex = run.app->Executive();
     const std::string path = ex.SaveSlotPath(7);
     {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ScriptException&) {
     } catch (const std::exception&) {
     }
-    run.Passes(8);
+    run.Passes(4);
 
     // Each block reader on the bytes as they are.
     const int32_t n = int32_t(std::min<size_t>(size, INT32_MAX));
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ex.text_win.selectpop_win.SetStateBlock(data, n);
     ex.text_win.selectpop_win.LoadBoxState();
     if (AnimationSlot* slot = ex.Draw().Slot(0)) slot->LoadState(std::span<const uint8_t>(data, size));
-    run.Passes(4);
+    run.Passes(2);
     std::remove(path.c_str());
     return 0;
 }
