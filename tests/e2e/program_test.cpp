@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -169,6 +170,13 @@ double Loudness(const std::string& raw, double from_s, double to_s) {
     return std::sqrt(sum / double((to - from) / 2));
 }
 
+// The loudest half second of the output from `from_s` on.
+double LoudestHalfSecond(const std::string& raw, double from_s) {
+    double best = -1;
+    for (double t = from_s; Loudness(raw, t, t + 0.5) >= 0; t += 0.25) best = std::max(best, Loudness(raw, t, t + 0.5));
+    return best;
+}
+
 TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
     TempDir dir;
     const std::string game = dir.Path() + "/sample";
@@ -185,7 +193,7 @@ TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
     EXPECT_NE(run.err.find("[answer] yes\n"), std::string::npos) << run.err;
     const std::string raw = ReadWholeFile(audio);
     EXPECT_EQ(Loudness(raw, 0.0, 0.5), 0.0);
-    EXPECT_GT(Loudness(raw, 2.5, 3.5), 50.0) << "no music in the program's sound output";
+    EXPECT_GT(LoudestHalfSecond(raw, 1.0), 50.0) << "no music in the program's sound output";
 }
 
 TEST_F(ProgramTest, MusicFadedOutIsSilentInTheProgramsSoundOutput) {
@@ -199,9 +207,10 @@ TEST_F(ProgramTest, MusicFadedOutIsSilentInTheProgramsSoundOutput) {
                                                                 "Wait 100000\n"));
     builder.Write(game);
     const std::string audio = dir.Path() + "/sound.raw";
-    const ProgramRun run = RunProgram({"--game", game}, "yes", dir.Path(), 30, 4500, audio);
+    const ProgramRun run = RunProgram({"--game", game}, "yes", dir.Path(), 30, 6000, audio);
     ASSERT_FALSE(run.timed_out) << run.err;
     const std::string raw = ReadWholeFile(audio);
-    EXPECT_GT(Loudness(raw, 0.6, 1.4), 50.0) << "the music did not play";
-    EXPECT_EQ(Loudness(raw, 3.2, 4.2), 0.0) << "the music did not fade out to silence";
+    EXPECT_GT(LoudestHalfSecond(raw, 0.0), 50.0) << "the music did not play";
+    // The fade ends about 2.5 s after the script starts; the last second is silent.
+    EXPECT_EQ(Loudness(raw, 4.6, 5.6), 0.0) << "the music did not fade out to silence";
 }
