@@ -160,7 +160,10 @@ Seeds SaveFileSeeds() {
     c.blocks[5] = std::string(44, '\x01');
     c.blocks[7] = std::string(44, '\x02');
     const std::string full = BuildSaveFile(c);
-    return {full, full.substr(0, full.size() / 2)};
+    // Patches of the image the target composes itself ('P', then a 16-bit offset and an
+    // int32 each): none, and one near the end of the executive block.
+    const std::string patched = std::string("P\x40\x00\x01\x00\x00\x00", 7);
+    return {full, full.substr(0, full.size() / 2), "P", patched};
 }
 
 Seeds ButtonSetSeeds() {

@@ -3,9 +3,6 @@
 // fills in its own.
 #include "executive/main_executive.h"
 
-// Message window.
-void MainExecutive::StoreItemPanelVariables() {}
-
 // Sound and movies.
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
@@ -17,4 +14,3 @@ void MainExecutive::StopMovie() {}
 bool MainExecutive::MusicFileFading() { return false; }
 void MainExecutive::StopWaitedVoice() {}
 // Settings dialog, save image and save slots.
-void MainExecutive::RunSettingsDialog() {}

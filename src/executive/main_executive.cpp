@@ -51,8 +51,8 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 4. The first pass after the item-list panel closed.
-        if (item_panel_active) {
-            item_panel_active = 0;
+        if (item_panel_.active) {
+            item_panel_.active = 0;
             StoreItemPanelVariables();
         }
         // 5-6. Per-pass slot work; each pass stores the result back, so the work stops by

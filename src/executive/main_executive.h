@@ -19,6 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/global_save_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -31,14 +32,17 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "settings/settings_pages.h"
 #include "sound/sound.h"
 #include "sound/sound_switches.h"
 #include "windows/clickable_map.h"
+#include "windows/item_list_panel.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
 #include "windows/text_win.h"
 
 class ScriptException;
+class SettingsDisplay;
 struct SystemSettings;
 
 // Script arrays: array number -> (element -> value).
@@ -69,6 +73,9 @@ public:
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
+    // Milliseconds the loop may wait for a message before the next pass can change
+    // anything (0: pass on every display refresh; pass_deadline.cpp).
+    int32_t IdleMilliseconds();
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
     void SetFrameTime(int32_t ms) { frame_time = ms; }
     void ReportScriptError(const ScriptException& e);
@@ -87,6 +94,11 @@ public:
     // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
     void ApplyRestoredSettings();
     std::string GlobalSavePath() const;
+    // Where the writer takes the current full-screen flag and scaling from (the shell's
+    // display state).
+    void SetDisplayWordsSource(std::function<void(int32_t& full_screen, int32_t& scaling)> source) {
+        global_save_.display_words = std::move(source);
+    }
     // "save%02d.dat" (0..99) and "Qsave%02d.dat" (0..49) in the save folder.
     std::string SaveSlotPath(int32_t slot) const;
     std::string QuickSavePath(int32_t n) const;
@@ -96,8 +108,12 @@ public:
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
     AnimationSlot* WindowSlot(int32_t n);
-    // Replaces the running game by the state in the save image.
-    void RestoreFromSaveImage();
+    // Replaces the running game by the state in the save image; false (the game untouched)
+    // when the image is damaged: framing, a picture that does not decode, a missing script.
+    bool RestoreFromSaveImage();
+    bool SaveImageRestorable(const uint8_t* data, size_t size);
+    // Whether script n can be loaded (from the archive, or the loader a test installs).
+    bool ScriptAvailable(int32_t n);
     // After the save/load dialog: the image written to the chosen slot, or read and restored.
     void SaveOrLoadSlotFile();
     void LeaveSaveLoadDialog();
@@ -320,6 +336,14 @@ public:
     void OpCrossFadeStream();
     void OpFadeOutStream();
     void OpOpenItemListPanel();
+    // RunMode 4: one pass of the panel with the loop's last message (a left release is
+    // acted on in the next pass). A script error during the pass abandons the panel: the
+    // run mode comes back and the executive stays stopped.
+    void RunItemPanelPass(const MessageRecord& message);
+    void AbandonItemPanel();
+    void LeaveItemPanel(bool resume_script);
+    // The panel's definition from the archive (start-up and the return to the title).
+    void LoadItemPanelDefinition();
     void OpBeginSelectpopChoices();
     void OpSelectpopChoiceValue();
     void OpShowSelectpopChoicesToVariable();
@@ -554,7 +578,10 @@ public:
     // The sound manager's voice wait with its voice playing: stops the voice and sets the
     // music volume back.
     void StopWaitedVoice();
-    void RunSettingsDialog();
+    // The settings command (Tab and the settings menu item): the dialog's pages filled,
+    // the dialog run, the previews undone on Cancel, the changed settings applied on OK.
+    void RunSettingsDialog(SettingsDisplay& display);
+    void ApplySettings(SettingsDisplay& display);
     void StreamFadeTick();
     void ComposeSaveImage();
     // Refills the save and quick-save slot tables from the slot files (save_load_menu.cpp).
@@ -691,8 +718,6 @@ public:
     int32_t right_click_lock = 0;
     int32_t skip_mode = 0;
     int32_t instant_display = 0;
-    int32_t timeline_wait = 0;
-    int32_t item_panel_active = 0;
     int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
     // The flag a wait or menu call sets the message window's click wait aside in.
     int32_t message_saved_click_wait = 0;
@@ -703,8 +728,6 @@ public:
     int32_t button_set_result_variable = -1;
     int32_t button_set_mode = -1;
     std::vector<int32_t> button_set_enabled;
-    // The staging display entry's eight saved fields (save block field 22).
-    std::array<int32_t, 8> staging_entry{};
 
     // The message window (with its choice windows).
     CTextWin text_win;
@@ -840,6 +863,10 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
+    GlobalSaveState global_save_;
     SoundSwitches sound_switches_;
+    TabDialog settings_dialog_;
     TimelineState timeline_;
+    ItemListPanel item_panel_;
+    PicturePtr item_panel_capture_;
 };

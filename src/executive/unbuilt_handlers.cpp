@@ -7,8 +7,6 @@
     void MainExecutive::handler() { SkipRemainingOperands(); }
 
 
-// Region groups and the item-list panel.
-ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133
 
 // Sound and movie instructions.
 ORVELLA_UNBUILT(OpPlayBgmFile)                 // 44

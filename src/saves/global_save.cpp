@@ -76,9 +76,11 @@ private:
 std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(save_folder, GlobalSaveFormat::kFileName); }
 
 void MainExecutive::WriteGlobalSave() {
-    // Without a save folder (start-up has not chosen one) nothing is written.
-    if (save_folder.empty()) return;
+    // Without a save folder (start-up has not chosen one) nothing is written; a file that
+    // could not be read at start-up is left as it is.
+    if (save_folder.empty() || global_save_.unreadable) return;
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
+    if (global_save_.display_words) global_save_.display_words(full_screen_setting, full_screen_scaling);
 
     std::vector<uint8_t> out;
     out.reserve(1024);
@@ -160,8 +162,23 @@ void MainExecutive::WriteGlobalSave() {
 }
 
 int MainExecutive::ReadGlobalSave() {
+    if (save_folder.empty()) return 1;
+    // Start-up: what writes killed mid-way left behind goes first.
+    RemoveStaleTemporaryFiles(save_folder);
     std::vector<uint8_t> file;
-    if (save_folder.empty() || !ReadWholeSaveFile(GlobalSavePath(), file)) return 1;
+    const std::string path = GlobalSavePath();
+    if (!ReadWholeSaveFile(path, file)) {
+        // Missing: the defaults stand. Present but unreadable: the defaults stand for this
+        // run, and the file, which may hold the player's read flags and settings, is not
+        // replaced by them.
+        if (FileIsPresent(path)) {
+            global_save_.unreadable = true;
+            static const std::string kUnreadable =
+                Sjis("グローバルセーブデータを読み込めませんでした。\n\"gsave00.dat\"は上書きされません");
+            platform_.window->MessageBox(kUnreadable, script_.game_title, MessageBoxFlags::IconWarning);
+        }
+        return 1;
+    }
     return ReadGlobalSaveBytes(file.data(), file.size());
 }
 

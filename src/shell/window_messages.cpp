@@ -143,7 +143,7 @@ void COrvellaApp::HandleCommonMessage(const MessageRecord& message) {
             break;
         case Msg::KeyUp:
             switch (message.wParam) {
-                case VKey::Tab: ex.RunSettingsDialog(); break;
+                case VKey::Tab: ex.RunSettingsDialog(*this); break;
                 case VKey::Shift: OnShiftUp(); break;
                 case VKey::Control: OnCtrlUp(); break;
                 case VKey::End: ex.ToggleAutoMode(); break;
@@ -170,22 +170,23 @@ void COrvellaApp::HandleMenuCommand(uint32_t id) {
         case MenuCommand::Exit: platform_.window->PostMessage({Msg::Close, 0, 0}); break;
         case MenuCommand::FullScreen: ToggleFullScreen(); break;
         case MenuCommand::About: ShowAboutBox(); break;
-        case MenuCommand::Settings: executive_.RunSettingsDialog(); break;
+        case MenuCommand::Settings: executive_.RunSettingsDialog(*this); break;
         case MenuCommand::KeyHelp: ShowKeyHelp(); break;
         default: break;
     }
 }
 
-void COrvellaApp::RunItemPanelFrame(const MessageRecord& message) {
+void COrvellaApp::RunItemPanelFrame(MessageRecord& message) {
     try {
-        // The item-list panel takes its mouse position and clicks from the loop's last
-        // message and updates once per pass; the panel itself is not part of this build
-        // yet, so only the pass's pause remains.
-        if (message.code == Msg::LButtonUp) return;
+        executive_.RunItemPanelPass(message);
+        // A left release is taken once: the next pass acts on it.
+        if (message.code == Msg::LButtonUp) message.code = 0;
         if (platform_.clock) platform_.clock->Sleep(1);
     } catch (const ScriptException& e) {
         executive_.ReportScriptError(e);
+        executive_.AbandonItemPanel();
     } catch (const std::exception& e) {
         executive_.ReportScriptError(ScriptErrorFrom(e));
+        executive_.AbandonItemPanel();
     }
 }
