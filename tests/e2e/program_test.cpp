@@ -127,6 +127,25 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     return run;
 }
 
+// The sanitizer build runs the program several times slower: tests whose windows are
+// measured in real milliseconds (a kill while saving, a fade heard in the output) are
+// left to the normal build there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELLA_SLOW_SANITIZED_PROGRAM 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELLA_SLOW_SANITIZED_PROGRAM 1
+#endif
+bool ProgramTimingIsUnreliable() {
+#ifdef ORVELLA_SLOW_SANITIZED_PROGRAM
+    return true;
+#else
+    return false;
+#endif
+}
+
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -181,6 +200,7 @@ TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
 
 
 TEST_F(ProgramTest, AKillDuringALoopOfSavesLeavesEveryFileWholeOldOrNew) {
+    if (ProgramTimingIsUnreliable()) GTEST_SKIP() << "real-time windows under the sanitizer";
 #ifdef ORVELLA_PROGRAM
     TempDir dir;
     const std::string game = dir.Path() + "/game";
@@ -276,6 +296,7 @@ TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
 }
 
 TEST_F(ProgramTest, MusicFadedOutIsSilentInTheProgramsSoundOutput) {
+    if (ProgramTimingIsUnreliable()) GTEST_SKIP() << "real-time windows under the sanitizer";
     TempDir dir;
     const std::string game = dir.Path() + "/game";
     GameBuilder builder("音楽テスト", 320, 240);
