@@ -49,20 +49,20 @@ void MainExecutive::SeekScriptLine(int32_t n) {
 }
 
 void MainExecutive::ReturnFromCall() {
-    if (call_stack.empty()) {
+    if (vars_.call_stack.empty()) {
         JumpToScript(0);
         return;
     }
-    CallFrame frame = std::move(call_stack.back());
-    call_stack.pop_back();
+    CallFrame frame = std::move(vars_.call_stack.back());
+    vars_.call_stack.pop_back();
     script_.if_depth = 0;
     JumpToScript(frame.script);
     CurrentScript().SeekLine(frame.line);
     script_.next_line = CurrentScript().CopyCurrentLine();
     message_text_position = frame.message_text_position;
     script_.if_depth = frame.if_depth;
-    call_local_variables = std::move(frame.call_locals);
-    call_local_count = frame.call_local_count;
+    vars_.call_local_variables = std::move(frame.call_locals);
+    vars_.call_local_count = frame.call_local_count;
 }
 
 // -1: a text line (the typewriter has handled it in this step).
@@ -102,11 +102,11 @@ void MainExecutive::PushCallFrame(int32_t resume_line) {
     frame.line = resume_line;
     frame.message_text_position = message_text_position;
     frame.if_depth = script_.if_depth;
-    frame.call_locals = std::move(call_local_variables);
-    frame.call_local_count = call_local_count;
-    call_local_variables.clear();
-    call_local_count = 0;
-    call_stack.push_back(std::move(frame));
+    frame.call_locals = std::move(vars_.call_local_variables);
+    frame.call_local_count = vars_.call_local_count;
+    vars_.call_local_variables.clear();
+    vars_.call_local_count = 0;
+    vars_.call_stack.push_back(std::move(frame));
 }
 
 // 11: n script, n line.
@@ -285,9 +285,9 @@ void MainExecutive::ReturnFromMenuScript() {
         auto_set_aside = 0;
     }
     // 2. Frames of menu and button calls keep the call-local variables as they are.
-    if (!call_stack.empty()) {
-        CallFrame frame = std::move(call_stack.back());
-        call_stack.pop_back();
+    if (!vars_.call_stack.empty()) {
+        CallFrame frame = std::move(vars_.call_stack.back());
+        vars_.call_stack.pop_back();
         JumpToScript(frame.script);
         CurrentScript().SeekLine(frame.line);
         script_.next_line = CurrentScript().CopyCurrentLine();
@@ -333,16 +333,16 @@ void MainExecutive::OpReturnTwice() {
 void MainExecutive::ResetToTitle() {
     // 1.
     script_.if_depth = 0;
-    call_stack.clear();
+    vars_.call_stack.clear();
     // 2-3. Animation slots, the display list and the screen captures.
     ResetCompositorForTitle();
     // 4.
-    for (int64_t k = 0; k <= game_variable_count; ++k) game_variables[int32_t(k)] = 0;
+    for (int64_t k = 0; k <= vars_.game_variable_count; ++k) vars_.game_variables[int32_t(k)] = 0;
     // 5-7. The message window, sound and the choice windows.
     ResetMessageWindowForTitle();
     ResetSoundForTitle();
     // 8. The arrays are rebuilt empty (the initial contents come from the archive).
-    for (auto& [number, array] : variable_arrays) array.clear();
+    for (auto& [number, array] : vars_.variable_arrays) array.clear();
     LoadInitialArrays();
     // 9.
     if (save_snapshot == 1) {
@@ -354,8 +354,8 @@ void MainExecutive::ResetToTitle() {
     }
     // 10-11.
     ResetButtonSetsForTitle();
-    call_local_variables.clear();
-    call_local_count = 0;
+    vars_.call_local_variables.clear();
+    vars_.call_local_count = 0;
     // 12. The picture cache.
     ReleaseAllPictures();
     // 13.

@@ -140,13 +140,13 @@ void MainExecutive::TickTimedWait() {
 void MainExecutive::LoadNextScriptLine() {
     script_.next_line = CurrentScript().CopyCurrentLine();
     if (script_.next_line.IsFileEnd()) {
-        if (!call_stack.empty()) {
+        if (!vars_.call_stack.empty()) {
             ReturnFromCall();
         } else {
             JumpToScript(0);
         }
-        call_local_variables.clear();
-        call_local_count = 0;
+        vars_.call_local_variables.clear();
+        vars_.call_local_count = 0;
     }
     script_.current_line.Clear();
     CurrentScript().AdvanceLine();

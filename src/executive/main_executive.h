@@ -27,6 +27,7 @@
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
 #include "executive/script_state.h"
+#include "executive/variable_state.h"
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -39,9 +40,6 @@
 
 class ScriptException;
 struct SystemSettings;
-
-// Script arrays: array number -> (element -> value).
-using VariableArrays = std::map<int32_t, std::map<int32_t, int32_t>>;
 
 class MainExecutive : public CData {
 public:
@@ -157,6 +155,8 @@ public:
     void SetVariable(int32_t index, int32_t value);
     int32_t GetVariable(int32_t index);
     std::map<int32_t, int32_t>& GlobalFlags();
+    // The banks, arrays, tables, registers and the call stack (read-only view).
+    const VariableState& Variables() const { return vars_; }
 
     // --- Control flow -----------------------------------------------------------------
     // 1 when script n was loaded; 0 when it does not exist (nothing changes then).
@@ -620,19 +620,6 @@ public:
     std::string save_folder;
     SaveImage save_image;
 
-    // Calls and variables.
-    std::deque<CallFrame> call_stack;
-    std::map<int32_t, int32_t> game_variables;
-    std::map<int32_t, int32_t> global_variables;
-    std::map<int32_t, int32_t> call_local_variables;
-    int32_t game_variable_count = 0;    // A ("NV:")
-    int32_t global_variable_count = 0;  // B ("GV:")
-    int32_t call_local_count = 0;       // L: declarations since the last call or return
-    int32_t array_count = 0;            // "AV:"
-    VariableArrays variable_arrays;
-    std::vector<ScriptTable> script_tables;
-    std::array<int32_t, 10> value_registers{};
-
     // Wait and input state.
     int32_t choice_shown = 0;
     int32_t button_set_wait = 0;
@@ -816,5 +803,6 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
+    VariableState vars_;
     SoundSwitches sound_switches_;
 };

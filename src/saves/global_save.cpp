@@ -103,9 +103,9 @@ void MainExecutive::WriteGlobalSave() {
         for (int32_t line = 1; line <= highest; ++line) out.push_back(table[line]);
     }
     // Global variables 0..G, the low 8 bits of each in a 4-byte slot.
-    for (int32_t key = 0; key <= global_variable_count; ++key) {
-        auto it = global_variables.find(key);
-        const int32_t v = it == global_variables.end() ? 0 : it->second;
+    for (int32_t key = 0; key <= vars_.global_variable_count; ++key) {
+        auto it = vars_.global_variables.find(key);
+        const int32_t v = it == vars_.global_variables.end() ? 0 : it->second;
         out.push_back(uint8_t(uint32_t(v)));
         out.push_back(0);
         out.push_back(0);
@@ -219,10 +219,10 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
         }
     }
     // Global variables 0..G: the first byte of each slot.
-    for (int32_t key = 0; key <= global_variable_count && r.Good(); ++key) {
+    for (int32_t key = 0; key <= vars_.global_variable_count && r.Good(); ++key) {
         uint8_t low = 0;
         if (!r.Byte(low) || !r.Skip(3)) break;
-        global_variables[key] = low;
+        vars_.global_variables[key] = low;
     }
     // Global flags: all eight bits of every byte, the last one included.
     const int32_t flag_count = std::max(0, lzw_.PictureSeenFlagCount());

@@ -51,7 +51,7 @@ void MainExecutive::ProcessTextRecord() {
     script_.next_line.Clear();
     script_.operands.line_ended = 0;
     if (script_.current_line.IsTextRecord())
-        ExpandValueMarkers(script_.current_line, value_registers.data(), value_registers.size());
+        ExpandValueMarkers(script_.current_line, vars_.value_registers.data(), vars_.value_registers.size());
 
     // Read flags of the line just fetched (its own index is one below the cursor's).
     const int32_t line = CurrentScript().LineIndex() - 1;

@@ -53,7 +53,48 @@ TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     EXPECT_EQ(ex.GetVariable(2), 6);
     EXPECT_EQ(ex.GetVariable(3), 41);
     EXPECT_EQ(ex.GetVariable(9), 1);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
+}
+
+TEST(ArchiveScripts, TableCellsOutsideTheTablesReadZero) {
+    TempDir dir;
+    GameBuilder game;
+    game.SetKey("NV", 30);
+    game.SetKey("GV", 10);
+    ScriptAssembler as(30, 10);
+    game.AddScriptBytes(0, as.AssembleStream(
+                               "Let $g7 77\n"
+                               "Let $g8 77\n"
+                               "ReadTableCell 0 1 1 $g6\n"
+                               "ReadTableCell 0 2 0 $g7\n"  // column outside: 0
+                               "ReadTableCell 5 0 0 $g8\n"  // no table 5: 0
+                               "ReadTableCell 0 0 1 11\n"   // a number operand names the variable index
+                               "Let $g9 1\n"));
+    // One table of 2 x 2 cells.
+    game.AddEntry('q', Ints({1, 2, 2, 1, 2, 3, 4}));
+    game.Write(dir.Path());
+
+    HeadlessClock clock{1000};
+    HeadlessWallClock wall;
+    HeadlessWindow window{clock};
+    Platform p;
+    p.clock = &clock;
+    p.wall_clock = &wall;
+    p.window = &window;
+    p.events = &window;
+    MainExecutive ex(p);
+    ex.Initialize(dir.Path());
+    ASSERT_EQ(ex.ScriptStatus().startup_done, 1);
+    MessageRecord message;
+    for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
+        ex.SetFrameTime(16);
+        ex.Tick(&message);
+    }
+    EXPECT_TRUE(window.MessageBoxes().empty());
+    EXPECT_EQ(ex.GetVariable(6), 4);
+    EXPECT_EQ(ex.GetVariable(7), 0);
+    EXPECT_EQ(ex.GetVariable(8), 0);
+    EXPECT_EQ(ex.GetVariable(11), 3);
 }
 
 TEST(ArchiveScripts, SaveBlockKeepsTheLoadedPictures) {

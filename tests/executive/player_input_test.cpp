@@ -96,7 +96,7 @@ TEST_F(PlayerInput, TheWheelInASelectionCallsTheWheelScriptOnlyWhenTurnedAway) {
     EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_EQ(ex.run_mode, 0);
-    ASSERT_EQ(ex.call_stack.size(), 1u);
+    ASSERT_EQ(ex.Variables().call_stack.size(), 1u);
     // The kept list does not let the skip-to-next-choice question start a skip.
     window.QueueAnswer(MessageBoxAnswer::Yes);
     ex.OpSkipToNextChoice();

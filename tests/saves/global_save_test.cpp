@@ -19,6 +19,9 @@ constexpr int32_t kVersion = 7;
 constexpr int32_t kGlobals = 3;   // "GV:": keys 0..3 are stored
 constexpr int32_t kFlags = 10;    // "BV:": two flag bytes
 
+// The variable index of global variable k (they follow the game variables).
+int32_t GlobalIndex(const MainExecutive& ex, int32_t k) { return ex.Variables().game_variable_count + k; }
+
 void WriteGame(const std::string& folder, const char* script0 = "Let $g1 10") {
     GameBuilder b("セーブテスト", 320, 200);
     b.SetKey("VR", kVersion);
@@ -70,8 +73,8 @@ TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
         MainExecutive& ex = r.app.Executive();
         ASSERT_EQ(ex.read_flags.Count(), 2u);
         ex.read_flags.Find(0)->emplace(3, 1);  // lines 1 and 2 are written as unread
-        ex.global_variables[2] = 300;          // only the low byte persists
-        ex.global_variables[3] = 7;
+        ex.SetVariable(GlobalIndex(ex, 2), 300);  // only the low byte persists
+        ex.SetVariable(GlobalIndex(ex, 3), 7);
         ex.GlobalFlags()[0] = 1;
         ex.GlobalFlags()[9] = 1;
         ex.text_win.window_alpha = 77;
@@ -96,8 +99,8 @@ TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
     EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
     EXPECT_EQ(ex.read_flags.Find(0)->count(1), 1u);
     EXPECT_EQ(ex.read_flags.Get(0, 1), 0);
-    EXPECT_EQ(ex.global_variables[2], 44);
-    EXPECT_EQ(ex.global_variables[3], 7);
+    EXPECT_EQ(ex.Variables().global_variables.at(2), 44);
+    EXPECT_EQ(ex.Variables().global_variables.at(3), 7);
     EXPECT_EQ(ex.GlobalFlags()[0], 1);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[15], 0);  // all bits of the last byte are applied
@@ -132,7 +135,7 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     EXPECT_EQ(ex.start_counter, 5);
     EXPECT_EQ(ex.read_flags.Get(0, 1), 1);
     EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
-    EXPECT_EQ(ex.global_variables[2], 44);
+    EXPECT_EQ(ex.Variables().global_variables.at(2), 44);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[8], 0);
     EXPECT_EQ(ex.SoundSettings().music_volume, -1200);
@@ -205,7 +208,7 @@ TEST(GlobalSave, AFailedWriteKeepsTheOldFile) {
     ASSERT_FALSE(before.empty());
     // The temporary file cannot be made: a folder stands in its place.
     std::filesystem::create_directory(dir.File("gsave00.dat.tmp"));
-    ex.global_variables[1] = 99;
+    ex.SetVariable(GlobalIndex(ex, 1), 99);
     ex.WriteGlobalSave();
     EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
     EXPECT_TRUE(r.window.MessageBoxes().empty());

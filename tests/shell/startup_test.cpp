@@ -106,7 +106,7 @@ TEST(StartUp, AStartScriptRunsFirstAndScriptZeroFollows) {
         Harness h;
         COrvellaApp app(h.platform, h.Options(dir.Path(), c.command_line));
         ASSERT_TRUE(app.StartUp());
-        EXPECT_EQ(app.Executive().call_stack.size(), c.frames) << c.command_line;
+        EXPECT_EQ(app.Executive().Variables().call_stack.size(), c.frames) << c.command_line;
         EXPECT_EQ(app.Executive().ScriptStatus().current_script, c.frames ? 7 : 0) << c.command_line;
     }
     TempDir dir;
@@ -128,7 +128,7 @@ TEST(StartUp, AStartScriptRunsFirstAndScriptZeroFollows) {
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], 10);
     EXPECT_EQ(seen[1], 11);
-    EXPECT_TRUE(app.Executive().call_stack.empty());
+    EXPECT_TRUE(app.Executive().Variables().call_stack.empty());
 }
 
 TEST(StartUp, AGameSizeThatIsNotPositiveIsAStartUpError) {

@@ -221,8 +221,8 @@ TEST(Choosing, CancelTakesTheCancelValueOrCallsTheRightClickScript) {
     const int32_t line = ex.CurrentScript().LineIndex();
     h.Send({Msg::RButtonUp, 0, 0});
     EXPECT_EQ(ex.ScriptStatus().current_script, 3);
-    ASSERT_EQ(ex.call_stack.size(), 1u);
-    EXPECT_EQ(ex.call_stack.back().line, line - 1);
+    ASSERT_EQ(ex.Variables().call_stack.size(), 1u);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, line - 1);
     EXPECT_EQ(ex.run_mode, 0);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_TRUE(ex.text_win.select_win.texts.empty());
@@ -303,13 +303,13 @@ TEST(Routing, RightClickScriptResumesTheInterruptedLine) {
     // The pass runs line 1 before the click arrives: line 1 is the interrupted line.
     h.Send({Msg::RButtonUp, 0, 0});
     ASSERT_EQ(ex.ScriptStatus().current_script, 4);
-    EXPECT_EQ(ex.call_stack.back().line, 1);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, 1);
     EXPECT_EQ(ex.GetVariable(2), 1);
     h.Passes(8);
     EXPECT_EQ(ex.GetVariable(3), 5);
     EXPECT_EQ(ex.GetVariable(2), 2);  // it ran again after the return
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
     // The right-click script is not called again while it runs, nor while the menu lock
     // holds.
     ex.right_click_lock = 1;
