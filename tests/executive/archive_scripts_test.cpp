@@ -13,6 +13,32 @@ std::string Ints(std::initializer_list<int32_t> values) {
     return out;
 }
 
+// The executive started on a game folder with the headless platform.
+struct GameRun {
+    explicit GameRun(const std::string& folder) : ex(MakePlatform()) { ex.Initialize(folder); }
+    Platform MakePlatform() {
+        Platform p;
+        p.clock = &clock;
+        p.wall_clock = &wall;
+        p.window = &window;
+        p.events = &window;
+        return p;
+    }
+    bool StartedUp() const { return ex.ScriptStatus().startup_done == 1; }
+    std::string FirstMessage() const { return window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text; }
+    void RunUntilVariable9() {
+        MessageRecord message;
+        for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
+            ex.SetFrameTime(16);
+            ex.Tick(&message);
+        }
+    }
+    HeadlessClock clock{1000};
+    HeadlessWallClock wall;
+    HeadlessWindow window{clock};
+    MainExecutive ex;
+};
+
 TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     TempDir dir;
     GameBuilder game;
@@ -31,23 +57,12 @@ TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     game.AddEntry('t', Ints({1, 2, 2, 40, 41}));
     game.Write(dir.Path());
 
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    Platform p;
-    p.clock = &clock;
-    p.wall_clock = &wall;
-    p.window = &window;
-    p.events = &window;
-    MainExecutive ex(p);
-    ex.Initialize(dir.Path());
-    ASSERT_EQ(ex.ScriptStatus().startup_done, 1) << (window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text);
+    GameRun run(dir.Path());
+    ASSERT_TRUE(run.StartedUp()) << run.FirstMessage();
+    MainExecutive& ex = run.ex;
     ex.InitializeVariables(ex.Archive().Settings());
-    MessageRecord message;
-    for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
-        ex.SetFrameTime(16);
-        ex.Tick(&message);
-    }
+    run.RunUntilVariable9();
+    HeadlessWindow& window = run.window;
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_EQ(ex.GetVariable(1), 70);
     EXPECT_EQ(ex.GetVariable(2), 6);
@@ -74,22 +89,11 @@ TEST(ArchiveScripts, TableCellsOutsideTheTablesReadZero) {
     game.AddEntry('q', Ints({1, 2, 2, 1, 2, 3, 4}));
     game.Write(dir.Path());
 
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    Platform p;
-    p.clock = &clock;
-    p.wall_clock = &wall;
-    p.window = &window;
-    p.events = &window;
-    MainExecutive ex(p);
-    ex.Initialize(dir.Path());
-    ASSERT_EQ(ex.ScriptStatus().startup_done, 1);
-    MessageRecord message;
-    for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
-        ex.SetFrameTime(16);
-        ex.Tick(&message);
-    }
+    GameRun run(dir.Path());
+    ASSERT_TRUE(run.StartedUp());
+    MainExecutive& ex = run.ex;
+    run.RunUntilVariable9();
+    HeadlessWindow& window = run.window;
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_EQ(ex.GetVariable(6), 4);
     EXPECT_EQ(ex.GetVariable(7), 0);
