@@ -51,9 +51,9 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
         }
         draw_.InitDrawSurface(s.W, s.H, s.L);
         // The save list's styles, for the normal and the quick-save slot lists.
-        LoadSaveListStyle(lzw_.SystemRecord(5), save_slot_table);
-        LoadSaveListStyle(lzw_.SystemRecord(5), quick_slot_table);
-        save_list_style_loaded = true;
+        LoadSaveListStyle(lzw_.SystemRecord(5), saves_.save_slot_table);
+        LoadSaveListStyle(lzw_.SystemRecord(5), saves_.quick_slot_table);
+        saves_.save_list_style_loaded = true;
         // Region groups and button sets of the archive.
         LoadRegionGroupsAndMaps();
 

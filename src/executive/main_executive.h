@@ -19,6 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/save_file_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -82,6 +83,11 @@ public:
     // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
     void ApplyRestoredSettings();
     std::string GlobalSavePath() const;
+    // The folder of the save files and the global save file, chosen by the program.
+    void SetSaveFolder(const std::string& folder) { saves_.save_folder = folder; }
+    const std::string& SaveFolder() const { return saves_.save_folder; }
+    // The save image, the dialog's slot tables and outcome (read-only view).
+    const SaveFileState& SaveFiles() const { return saves_; }
     // "save%02d.dat" (0..99) and "Qsave%02d.dat" (0..49) in the save folder.
     std::string SaveSlotPath(int32_t slot) const;
     std::string QuickSavePath(int32_t n) const;
@@ -527,9 +533,9 @@ public:
     void ComposeSaveImage();
     // Refills the save and quick-save slot tables from the slot files (save_load_menu.cpp).
     void ScanSaveSlots();
-    // Opcodes 63 and 64: the save/load dialog in RunMode 2, then the chosen slot written
-    // or read.
-    void RunSaveLoadDialog();
+    // Opcodes 63 and 64: the save/load dialog in RunMode 2 in `mode` (0 save, 1 load), then
+    // the chosen slot written or read; `result_variable` receives the outcome.
+    void RunSaveLoadDialog(int32_t mode, int32_t result_variable);
     // Window buttons of the message window (the current window-button set).
     struct WindowButton {
         int32_t index = -1;
@@ -602,7 +608,7 @@ public:
     std::vector<RegionGroup> startup_region_groups;
 
     // --- Save title -------------------------------------------------------------------
-    const std::string& SaveTitle() const { return save_title; }
+    const std::string& SaveTitle() const { return saves_.save_title; }
     // "[hh:mm yyyy,mm/dd]" of the wall clock (hour and minute -1, the date 0 when there is
     // no clock).
     std::string TimeStampText();
@@ -617,8 +623,6 @@ public:
     int32_t frame_time = 0;
     int32_t full_screen_setting = 0;
 
-    std::string save_folder;
-    SaveImage save_image;
 
     // Wait and input state.
     int32_t choice_shown = 0;
@@ -686,32 +690,12 @@ public:
     int32_t kept_skip_unread_option = 0;
     int32_t ctrl_held = 0;
 
-    std::string save_title;
-    std::string stored_string;  // opcode 60; kept masked, nothing reads it
 
     // Settings kept in the global save file that have no other owner yet.
     int32_t start_counter = 0;         // grows by one per start that read the file
     int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
     int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
     int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
-    // The save/load dialog's outcome: result variable of opcode 63/64, mode (0 save,
-    // 1 load), the chosen slot (-1 none) with its file path and status (1 valid, 0 no
-    // file, -1 other version).
-    int32_t save_result_variable = -1;
-    int32_t save_load_mode = 0;
-    int32_t chosen_slot = -1;
-    int32_t slot_chosen = 0;
-    std::string chosen_slot_path;
-    int32_t chosen_slot_status = 0;
-    // The save/load dialog's slot tables (the save table's mode word is the dialog's mode),
-    // and the slot shown first when it opens: 0..99 a save slot, 100 + n quick-save slot n,
-    // -1 until a scan finds a save.
-    SaveSlotList save_slot_table;
-    SaveSlotList quick_slot_table;
-    int32_t first_shown_slot = -1;
-    bool save_list_style_loaded = false;
-    // The sound block of the last restored image, kept for the sound manager.
-    std::vector<uint8_t> restored_sound_block;
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
@@ -804,5 +788,6 @@ private:
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
     VariableState vars_;
+    SaveFileState saves_;
     SoundSwitches sound_switches_;
 };

@@ -306,11 +306,11 @@ void MainExecutive::OpSetSaveTitle() {
     std::string stored = FetchStringArg();
     uint8_t k = stored.empty() ? 0 : uint8_t(stored[0]);
     if (k == 0) {
-        save_title.clear();
+        saves_.save_title.clear();
         return;
     }
-    save_title += UnmaskStringOperand(stored);
+    saves_.save_title += UnmaskStringOperand(stored);
 }
 
 // 60: s text, kept as stored.
-void MainExecutive::OpStoreString() { stored_string = FetchStringArg(); }
+void MainExecutive::OpStoreString() { saves_.stored_string = FetchStringArg(); }

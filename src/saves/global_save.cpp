@@ -73,11 +73,11 @@ private:
 
 }  // namespace
 
-std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(save_folder, GlobalSaveFormat::kFileName); }
+std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(saves_.save_folder, GlobalSaveFormat::kFileName); }
 
 void MainExecutive::WriteGlobalSave() {
     // Without a save folder (start-up has not chosen one) nothing is written.
-    if (save_folder.empty()) return;
+    if (saves_.save_folder.empty()) return;
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
 
     std::vector<uint8_t> out;
@@ -160,7 +160,7 @@ void MainExecutive::WriteGlobalSave() {
 
 int MainExecutive::ReadGlobalSave() {
     std::vector<uint8_t> file;
-    if (save_folder.empty() || !ReadWholeSaveFile(GlobalSavePath(), file)) return 1;
+    if (saves_.save_folder.empty() || !ReadWholeSaveFile(GlobalSavePath(), file)) return 1;
     return ReadGlobalSaveBytes(file.data(), file.size());
 }
 

@@ -35,13 +35,13 @@ void HandBlock(CData& object, const SaveImageLayout::Span& block) { object.SetSt
 std::string MainExecutive::SaveSlotPath(int32_t slot) const {
     char name[32];
     std::snprintf(name, sizeof name, "save%02d.dat", slot);
-    return SaveFolderFile(save_folder, name);
+    return SaveFolderFile(saves_.save_folder, name);
 }
 
 std::string MainExecutive::QuickSavePath(int32_t n) const {
     char name[32];
     std::snprintf(name, sizeof name, "Qsave%02d.dat", n);
-    return SaveFolderFile(save_folder, name);
+    return SaveFolderFile(saves_.save_folder, name);
 }
 
 std::vector<uint8_t> MainExecutive::MakeSaveThumbnail() {
@@ -61,33 +61,33 @@ std::string MainExecutive::SaveDescription() {
 
 void MainExecutive::ComposeSaveImage() {
     const std::vector<uint8_t> thumbnail = MakeSaveThumbnail();
-    save_image.Clear();
-    AppendInt(save_image, script_.save_version);
-    AppendCounted(save_image, thumbnail.data(), int32_t(thumbnail.size()));
-    AppendCounted(save_image, save_title.data(), int32_t(save_title.size()));
+    saves_.save_image.Clear();
+    AppendInt(saves_.save_image, script_.save_version);
+    AppendCounted(saves_.save_image, thumbnail.data(), int32_t(thumbnail.size()));
+    AppendCounted(saves_.save_image, saves_.save_title.data(), int32_t(saves_.save_title.size()));
     const std::string description = SaveDescription();
-    AppendCounted(save_image, description.data(), int32_t(description.size()));
+    AppendCounted(saves_.save_image, description.data(), int32_t(description.size()));
 
     SaveState();
-    AppendState(save_image, *this);
+    AppendState(saves_.save_image, *this);
     // The sound manager's block: empty until sound is built.
-    AppendInt(save_image, 0);
+    AppendInt(saves_.save_image, 0);
     text_win.SaveState();
-    AppendState(save_image, text_win);
+    AppendState(saves_.save_image, text_win);
     text_win.select_win.SaveState();
-    AppendState(save_image, text_win.select_win);
+    AppendState(saves_.save_image, text_win.select_win);
     text_win.popup_win.SaveState();
-    AppendState(save_image, text_win.popup_win);
+    AppendState(saves_.save_image, text_win.popup_win);
     text_win.popup_win.SaveBoxState();
-    AppendState(save_image, text_win.popup_win);
+    AppendState(saves_.save_image, text_win.popup_win);
     text_win.selectpop_win.SaveState();
-    AppendState(save_image, text_win.selectpop_win);
+    AppendState(saves_.save_image, text_win.selectpop_win);
     text_win.selectpop_win.SaveBoxState();
-    AppendState(save_image, text_win.selectpop_win);
+    AppendState(saves_.save_image, text_win.selectpop_win);
 
     RemoveWindowLayersForSave();
     draw_.SaveState();
-    AppendState(save_image, draw_);
+    AppendState(saves_.save_image, draw_);
     RefreshWindowButtonsForSave();
 }
 
@@ -170,7 +170,7 @@ bool MainExecutive::ResumeSavedScript() {
 
 void MainExecutive::RestoreFromSaveImage() {
     SaveImageLayout layout;
-    if (!ParseSaveImageLayout(save_image.Data(), size_t(std::max(save_image.Size(), 0)), layout)) return;
+    if (!ParseSaveImageLayout(saves_.save_image.Data(), size_t(std::max(saves_.save_image.Size(), 0)), layout)) return;
     const auto& blocks = layout.blocks;
 
     // 1-4: the screen, the sound and the cached pictures go.
@@ -178,8 +178,8 @@ void MainExecutive::RestoreFromSaveImage() {
     lzw_.Pictures().ReleaseAll();
 
     // 5: the title up to its first zero byte.
-    save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
-    if (size_t zero = save_title.find('\0'); zero != std::string::npos) save_title.resize(zero);
+    saves_.save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
+    if (size_t zero = saves_.save_title.find('\0'); zero != std::string::npos) saves_.save_title.resize(zero);
 
     // 6-7: the executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
@@ -192,7 +192,7 @@ void MainExecutive::RestoreFromSaveImage() {
 
     // 8: the sound block waits for the sound manager.
     const auto& sound = blocks[SaveBlock::Sound];
-    restored_sound_block.assign(sound.data, sound.data + sound.size);
+    saves_.restored_sound_block.assign(sound.data, sound.data + sound.size);
 
     // 9: the message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
@@ -277,7 +277,7 @@ void MainExecutive::RestoreFromSaveImage() {
 }
 
 bool MainExecutive::WriteSaveImageFile(const std::string& path) {
-    return WriteFileReplacing(path, save_image.Data(), size_t(std::max(save_image.Size(), 0)));
+    return WriteFileReplacing(path, saves_.save_image.Data(), size_t(std::max(saves_.save_image.Size(), 0)));
 }
 
 bool MainExecutive::ReadSaveImageFile(const std::string& path) {
@@ -285,19 +285,19 @@ bool MainExecutive::ReadSaveImageFile(const std::string& path) {
     if (!ReadWholeSaveFile(path, bytes)) return false;
     SaveImageLayout layout;
     if (!ParseSaveImageLayout(bytes.data(), bytes.size(), layout)) return false;
-    save_image.Clear();
-    save_image.Append(bytes.data(), int32_t(bytes.size()));
+    saves_.save_image.Clear();
+    saves_.save_image.Append(bytes.data(), int32_t(bytes.size()));
     return true;
 }
 
 void MainExecutive::SaveOrLoadSlotFile() {
-    if (!slot_chosen || chosen_slot == -1) {
+    if (!saves_.slot_chosen || saves_.chosen_slot == -1) {
         LeaveSaveLoadDialog();
         return;
     }
-    if (save_load_mode == 0) {
-        if (WriteSaveImageFile(chosen_slot_path)) {
-            SetVariable(save_result_variable, 1);
+    if (saves_.save_load_mode == 0) {
+        if (WriteSaveImageFile(saves_.chosen_slot_path)) {
+            SetVariable(saves_.save_result_variable, 1);
             static const std::string kSaved = Sjis("セーブしました");
             platform_.window->MessageBox(kSaved, script_.game_title, MessageBoxFlags::IconInformation);
         } else {
@@ -307,17 +307,17 @@ void MainExecutive::SaveOrLoadSlotFile() {
         LeaveSaveLoadDialog();
         return;
     }
-    if (chosen_slot_status == 0) {
+    if (saves_.chosen_slot_status == 0) {
         LeaveSaveLoadDialog();
         return;
     }
-    if (!ReadSaveImageFile(chosen_slot_path)) {
+    if (!ReadSaveImageFile(saves_.chosen_slot_path)) {
         static const std::string kLoadFailed = Sjis("ロード失敗しました\nファイルを開けません");
         platform_.window->MessageBox(kLoadFailed, script_.game_title, MessageBoxFlags::IconError);
         LeaveSaveLoadDialog();
         return;
     }
-    SetVariable(save_result_variable, 1);
+    SetVariable(saves_.save_result_variable, 1);
     LeaveSaveLoadDialog();
     RestoreFromSaveImage();
 }

@@ -55,7 +55,7 @@ void MainExecutive::OpConfirmReturnToTitle() {
 }
 
 void MainExecutive::OpQuickSave() {
-    if (save_folder.empty()) return;
+    if (saves_.save_folder.empty()) return;
     std::string path;
     int64_t oldest = QuickSaveStartTime();
     int32_t oldest_index = 0;

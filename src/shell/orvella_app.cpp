@@ -63,9 +63,8 @@ bool COrvellaApp::StartUp() {
     }
 
     // 11: the save folder.
-    executive_.save_folder =
-        ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
-    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
+    executive_.SetSaveFolder(ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home));
+    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.SaveFolder());
 
     // 12
     if (executive_.ReadGlobalSave() == 0) return false;

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
-    Start("ArraySet 1 7 70\nArraySet 4 -2 40\n"
+    Start("SetSaveTitle \"kept apart\"\nArraySet 1 7 70\nArraySet 4 -2 40\n"
           "ArraySet 5 1 55\n"  // the last array is not saved
           + SetRegisters({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}}) +
           "DeclareLocal 1\nLet $L1 10\nCallScript 1\nLet $g1 $L1\nLet $g9 1\n");
@@ -54,7 +54,7 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     ASSERT_EQ(ex.Variables().value_registers, (std::array<int32_t, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ex.run_mode = 1;
     ex.staging_entry = {1, 2, 3, 4, 5, 6, 7, 8};
-    ex.save_title = "kept apart";
+    ASSERT_EQ(ex.SaveTitle(), "kept apart");
     const std::string block = Block(ex);
     EXPECT_EQ(block.substr(0, 4 + 18), Int32Bytes(18) + "[03:04 2026,01/02]");
 
@@ -77,7 +77,7 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.Variables().variable_arrays.at(5), (std::map<int32_t, int32_t>{{2, 66}}));
     EXPECT_EQ(r.Variables().value_registers, ex.Variables().value_registers);
     EXPECT_EQ(r.staging_entry, ex.staging_entry);
-    EXPECT_EQ(r.save_title, "");
+    EXPECT_EQ(r.SaveFiles().save_title, "");
     EXPECT_EQ(r.ScriptStatus().current_line.read_position, 0);
     EXPECT_EQ(std::memcmp(r.ScriptStatus().current_line.data, ex.ScriptStatus().current_line.data, 1024), 0);
 
@@ -197,7 +197,7 @@ TEST_F(SaveBlock, SaveTitleJoinsItsTexts) {
         "Let $g9 1\n");
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(ex.SaveTitle(), "ABC");
-    EXPECT_EQ(ex.stored_string, ScriptAssembler::String("xyz").substr(1));
+    EXPECT_EQ(ex.SaveFiles().stored_string, ScriptAssembler::String("xyz").substr(1));
 }
 
 }  // namespace
