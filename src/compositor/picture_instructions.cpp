@@ -54,7 +54,7 @@ int32_t MainExecutive::RemovePlacedObject(const DisplayEntry& entry, int32_t ref
 }
 
 bool MainExecutive::EffectGateHolds() const {
-    return (skip_mode && skip_effects_while_skipping) || transitions_off != 0;
+    return (skip_mode && settings_.skip_effects_while_skipping) || settings_.transitions_off != 0;
 }
 
 // ---- Instructions ----

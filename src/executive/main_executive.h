@@ -19,6 +19,7 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/global_settings.h"
 #include "saves/save_file_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
@@ -82,6 +83,15 @@ public:
     int ReadGlobalSaveBytes(const uint8_t* data, size_t size);
     // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
     void ApplyRestoredSettings();
+    // The options of the global save file (read-only view).
+    const GlobalSettings& SavedOptions() const { return settings_; }
+    // The program's full-screen choice, kept in the global save file.
+    void SetFullScreenSetting(int32_t full_screen, int32_t scaling) {
+        settings_.full_screen_setting = full_screen;
+        settings_.full_screen_scaling = scaling;
+    }
+    // The text-speed menu item the program checked.
+    void SetTextSpeedChoice(int32_t command) { settings_.text_speed_choice = command; }
     std::string GlobalSavePath() const;
     // The folder of the save files and the global save file, chosen by the program.
     void SetSaveFolder(const std::string& folder) { saves_.save_folder = folder; }
@@ -614,14 +624,12 @@ public:
     std::string TimeStampText();
 
     // --- State ------------------------------------------------------------------------
-    int32_t quit_confirmation = 1;
     // RunMode: 0 script running; 1 a choice window or button set waits; 2 the save/load
     // dialog is open (other modal dialogs leave it); 3 a timeline plays instead of the
     // tick; 4 the item-list panel owns input. The kept copy restores it after the dialog.
     int32_t run_mode = 0;
     int32_t kept_run_mode = 0;
     int32_t frame_time = 0;
-    int32_t full_screen_setting = 0;
 
 
     // Wait and input state.
@@ -691,19 +699,9 @@ public:
     int32_t ctrl_held = 0;
 
 
-    // Settings kept in the global save file that have no other owner yet.
-    int32_t start_counter = 0;         // grows by one per start that read the file
-    int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
-    int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
-    int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
-    // Persistent options (global save): transitions complete at once and effects are not
-    // started while skipping; 1 = every transition completes at once, and any non-zero
-    // value keeps effects from starting.
-    int32_t skip_effects_while_skipping = 1;
-    int32_t transitions_off = 0;
     // Entries removed by opcode 25 until opcode 26 puts them back.
     std::vector<DisplayEntry> removed_entries;
     // Opcode 149's buffers: row size x H bytes and the H row pointers (bottom-up).
@@ -789,5 +787,6 @@ private:
     ScriptState script_;
     VariableState vars_;
     SaveFileState saves_;
+    GlobalSettings settings_;
     SoundSwitches sound_switches_;
 };

@@ -84,16 +84,16 @@ void MainExecutive::WriteGlobalSave() {
     out.reserve(1024);
     // Header.
     PutInt(out, script_.save_version);
-    PutInt(out, start_counter);
-    PutInt(out, full_screen_setting);
-    PutInt(out, full_screen_scaling);
-    PutInt(out, text_speed_choice);
+    PutInt(out, settings_.start_counter);
+    PutInt(out, settings_.full_screen_setting);
+    PutInt(out, settings_.full_screen_scaling);
+    PutInt(out, settings_.text_speed_choice);
     PutInt(out, sound_switches_.voice_on);
     PutInt(out, sound_switches_.se_on);
     PutInt(out, sound_switches_.bgm_on);
     for (int32_t f : font_choice_copies) PutInt(out, f);
     PutInt(out, skip_unread_option);
-    for (int32_t w : option_words) PutInt(out, w);
+    for (int32_t w : settings_.option_words) PutInt(out, w);
     // Read-flag tables: lines 1..M, a missing line written (and recorded) as unread.
     auto& tables = read_flags.Tables();
     PutInt(out, int32_t(tables.size()));
@@ -126,7 +126,7 @@ void MainExecutive::WriteGlobalSave() {
         }
         out.push_back(byte);
     }
-    PutInt(out, GlobalSaveFormat::CheckWord(flags_set, start_counter));
+    PutInt(out, GlobalSaveFormat::CheckWord(flags_set, settings_.start_counter));
     // Settings block.
     PutInt(out, sound_switches_.music_volume);
     PutInt(out, sound_switches_.voice_volume);
@@ -150,9 +150,9 @@ void MainExecutive::WriteGlobalSave() {
         PutInt(out, int32_t(text_win.custom_colours[0][i]));
         PutInt(out, int32_t(text_win.custom_colours[1][i]));
     }
-    PutInt(out, skip_effects_while_skipping);
-    PutInt(out, transitions_off);
-    PutInt(out, quit_confirmation);
+    PutInt(out, settings_.skip_effects_while_skipping);
+    PutInt(out, settings_.transitions_off);
+    PutInt(out, settings_.quit_confirmation);
 
     // A file that cannot be written is left as it was, without a message.
     WriteFileReplacing(GlobalSavePath(), out.data(), out.size());
@@ -181,18 +181,18 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     }
 
     // Header.
-    r.Int(start_counter);
-    const int32_t stored_counter = start_counter;
-    start_counter = int32_t(uint32_t(start_counter) + 1);
-    r.Int(full_screen_setting);
-    r.Int(full_screen_scaling);
-    r.Int(text_speed_choice);
+    r.Int(settings_.start_counter);
+    const int32_t stored_counter = settings_.start_counter;
+    settings_.start_counter = int32_t(uint32_t(settings_.start_counter) + 1);
+    r.Int(settings_.full_screen_setting);
+    r.Int(settings_.full_screen_scaling);
+    r.Int(settings_.text_speed_choice);
     r.Int(sound_switches_.voice_on);
     r.Int(sound_switches_.se_on);
     r.Int(sound_switches_.bgm_on);
     for (int32_t& f : font_choice_copies) r.Int(f);
     r.Int(skip_unread_option);
-    for (int32_t& w : option_words) r.Int(w);
+    for (int32_t& w : settings_.option_words) r.Int(w);
     for (int i = 0; i < 3; ++i) text_win.font_choice[i] = font_choice_copies[i];
     ApplyRestoredSettings();
 
@@ -272,9 +272,9 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
         r.Colour(text_win.custom_colours[0][i]);
         r.Colour(text_win.custom_colours[1][i]);
     }
-    r.Int(skip_effects_while_skipping);
-    r.Int(transitions_off);
-    r.Int(quit_confirmation);
+    r.Int(settings_.skip_effects_while_skipping);
+    r.Int(settings_.transitions_off);
+    r.Int(settings_.quit_confirmation);
     return 1;
 }
 
@@ -284,7 +284,7 @@ void MainExecutive::ApplyRestoredSettings() {
         text_win.configured_ms_per_char = ms;
         text_win.instant = instant;
     };
-    switch (text_speed_choice) {
+    switch (settings_.text_speed_choice) {
         case 0x8008: set_speed(50, 0); break;
         case 0x8009: set_speed(10, 0); break;
         case 0x800B: set_speed(0, 1); break;

@@ -37,7 +37,7 @@ bool COrvellaApp::StartUp() {
 
     // 5: the text-speed choice is still 0 here, so the default item is checked.
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
-    executive_.text_speed_choice = MenuCommand::TextSpeedDefault;
+    executive_.SetTextSpeedChoice(MenuCommand::TextSpeedDefault);
 
     // 6: client area exactly W x H.
     const Surface& frame = executive_.Draw().FrameBuffer();
@@ -68,8 +68,8 @@ bool COrvellaApp::StartUp() {
 
     // 12
     if (executive_.ReadGlobalSave() == 0) return false;
-    display_.full_screen = executive_.full_screen_setting;
-    display_.stretch = executive_.full_screen_scaling;
+    display_.full_screen = executive_.SavedOptions().full_screen_setting;
+    display_.stretch = executive_.SavedOptions().full_screen_scaling;
 
     // 13
     CollectRefreshRates();
@@ -103,8 +103,7 @@ void COrvellaApp::ShutDown() { main_wnd_.reset(); }
 
 void COrvellaApp::OnMainWindowClose() {
     platform_.window->DestroyMenu();
-    executive_.full_screen_setting = display_.full_screen;
-    executive_.full_screen_scaling = display_.stretch;
+    executive_.SetFullScreenSetting(display_.full_screen, display_.stretch);
     executive_.WriteGlobalSave();
 }
 

@@ -13,6 +13,7 @@
 #include "gamedata/animation_builder.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
+#include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/headless/headless_clock.h"
@@ -66,6 +67,21 @@ protected:
         ex.Initialize(dir.Path());
         ASSERT_EQ(ex.ScriptStatus().startup_done, 1);
         ex.dirty_rects.Clear();
+    }
+
+    // The global save file the program reads at start, with the skip-effects and the
+    // transitions-off options (the game's default sizes: 100 global variables and flags).
+    void ReadOptions(int32_t skip_effects, int32_t transitions_off) {
+        GlobalSaveContents c;
+        c.version = 1;
+        c.global_variables = std::vector<int32_t>(101, 0);
+        c.flags = std::vector<bool>(100, false);
+        c.settings = DefaultGlobalSaveSettings();
+        c.settings[50] = skip_effects;
+        c.settings[51] = transitions_off;
+        dir_->Write("gsave00.dat", BuildGlobalSave(c));
+        ex().SetSaveFolder(dir_->Path());
+        ASSERT_EQ(ex().ReadGlobalSave(), 1);
     }
 
     // One loop pass after `ms` milliseconds.
@@ -238,11 +254,10 @@ TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.skip << c.skip_effects << c.off << c.window_skip);
         Start(std::string(kShowTwo) + "ClearAllWithTransition 2\n");
+        ReadOptions(c.skip_effects, c.off);
         Lines(5);
         ex().dirty_rects.Clear();
         ex().skip_mode = c.skip;
-        ex().skip_effects_while_skipping = c.skip_effects;
-        ex().transitions_off = c.off;
         ex().text_win.skip = c.window_skip;
         ex().skip_unread_option = 1;  // the test's lines have not been read before
         const uint32_t before = clock.TickCount();
