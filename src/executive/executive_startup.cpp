@@ -61,7 +61,7 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
         frame_time = 0;
         timed_wait = 0;
         timed_wait_remaining = 0;
-        sprite_move = 0;
+        screen_.sprite_move = 0;
         input_wait = 0;
         movie_playing = 0;
         script_.previous_script = -1;

@@ -63,7 +63,7 @@ void MainExecutive::Tick(MessageRecord* message) {
             slot_animation = TickSlotAnimations();
             slot_animation_kept = slot_animation;
         }
-        if (sprite_shake && slot_work_allowed) sprite_shake = TickSpriteShake();
+        if (screen_.sprite_shake && slot_work_allowed) screen_.sprite_shake = TickSpriteShake();
         // 7-9. Voices and music.
         PollSound();
         if (StepMusicFadeOut()) return;
@@ -73,7 +73,7 @@ void MainExecutive::Tick(MessageRecord* message) {
             movie_playing = 0;
         }
         // 11.
-        if (sprite_move) {
+        if (screen_.sprite_move) {
             StepSpriteMove();
             return;
         }
@@ -103,7 +103,7 @@ void MainExecutive::Tick(MessageRecord* message) {
         // 15.
         if (voice_wait == 1) return;
         // 16.
-        if (frame_animations) UpdateAnimationObjects();
+        if (screen_.frame_animations) UpdateAnimationObjects();
         // 17.
         if (input_wait) {
             if (input_timeout != -1) TickInputWaitTimeout(frame_time);

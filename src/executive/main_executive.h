@@ -26,6 +26,7 @@
 #include "compositor/cdraw.h"
 #include "compositor/slot_services.h"
 #include "compositor/dirty_rect_queue.h"
+#include "compositor/screen_state.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
 #include "executive/script_state.h"
@@ -374,10 +375,14 @@ public:
     bool SlotFrameState(int32_t slot, int32_t& shown, int32_t& frame_index);
     // The areas of the frame buffer changed this pass, presented once per loop pass.
     void QueueDirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-        dirty_rects.QueueArea(x, y, width, height);
+        screen_.dirty_rects.QueueArea(x, y, width, height);
     }
-    void QueueDirtyRect(const Rect& r) { dirty_rects.QueueRect(r); }
-    DirtyRectQueue dirty_rects;
+    void QueueDirtyRect(const Rect& r) { screen_.dirty_rects.QueueRect(r); }
+    // The presenter takes the queued areas one by one, oldest first.
+    bool TakeDirtyRect(Rect& r) { return screen_.dirty_rects.TakeFront(r); }
+    const DirtyRectQueue& DirtyRects() const { return screen_.dirty_rects; }
+    // The sprite move, shakes, animations, set-aside entries and captures (read-only view).
+    const ScreenState& Screen() const { return screen_; }
     // The message window's flags the executive reads and sets.
     bool MessageClickWait() const;
     bool MessageHoldsMessage() const;
@@ -445,8 +450,6 @@ public:
     void RemoveIconFrameEntries(CAnimation* icon);
     // What the compositor's slot work needs from the executive and the message window.
     SlotDrawServices SlotServices();
-    int32_t moving_slot = -1;   // the slot of the running sprite move, -1 none
-    DisplayEntry moving_entry;  // its entry during the move
 
     // --- Pictures and screen changes (compositor/) --------------------------------------
     // The whole-screen transition start: the whole-screen slot carries `transition`, the
@@ -645,13 +648,10 @@ public:
     int32_t input_target_wheel_away = 0;
     int32_t input_timeout = -1;  // ms, -1 none
     int32_t input_elapsed = -1;
-    int32_t sprite_move = 0;
     int32_t movie_playing = 0;
     int32_t resume_selection_request = 0;
     int32_t slot_animation = 0;
     int32_t slot_animation_kept = 0;
-    int32_t sprite_shake = 0;
-    int32_t frame_animations = 0;
     int32_t skip_to_next_choice = 0;  // 0, 1, or 2 (ends at the next step)
     int32_t skip_to_unread = 0;       // 0, 1, or 2
     int32_t no_more_choices = 0;
@@ -674,8 +674,6 @@ public:
     int32_t button_set_result_variable = -1;
     int32_t button_set_mode = -1;
     std::vector<int32_t> button_set_enabled;
-    // The staging display entry's eight saved fields (save block field 22).
-    std::array<int32_t, 8> staging_entry{};
 
     // The message window (with its choice windows).
     CTextWin text_win;
@@ -702,11 +700,6 @@ public:
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
-    // Entries removed by opcode 25 until opcode 26 puts them back.
-    std::vector<DisplayEntry> removed_entries;
-    // Opcode 149's buffers: row size x H bytes and the H row pointers (bottom-up).
-    std::vector<uint8_t> capture_buffer;
-    std::vector<uint8_t*> capture_rows;
 
     // --- Message window: showing, click wait, auto and skip modes, read flags (windows/) --
     // Frame kind 2 reads a transition operand when `take_transition` is set.
@@ -731,8 +724,6 @@ public:
     int32_t menu_read_flag = 0;
     // The executive's text-area flag (1 while area 2 is active).
     int32_t text_area_flag = 0;
-    // The compositor's window-off flag (opcodes 68 and 69).
-    int32_t window_off = 0;
     // The click-wait icon: made resident from the archive at the window's set-up; the
     // window's placement count it was last started for.
     void LoadClickWaitIcon();
@@ -788,5 +779,6 @@ private:
     VariableState vars_;
     SaveFileState saves_;
     GlobalSettings settings_;
+    ScreenState screen_;
     SoundSwitches sound_switches_;
 };

@@ -91,7 +91,7 @@ int MainExecutive::AdvanceBeforeWindowButton() {
         return 0;
     }
     if (input_wait) JumpOnInput(Msg::LButtonUp, uint32_t(-1));
-    if (sprite_move && SpriteMoveClickMode() == 1) {
+    if (screen_.sprite_move && SpriteMoveClickMode() == 1) {
         FinishSpriteMove();
         LeaveSkipMode();
         return 0;
@@ -147,7 +147,7 @@ void MainExecutive::OnRightClick() {
     }
     StopWaitedVoice();
     // 3-4.
-    if (input_lock || sprite_move || right_click_lock || movie_playing || skip_to_next_choice || skip_to_unread)
+    if (input_lock || screen_.sprite_move || right_click_lock || movie_playing || skip_to_next_choice || skip_to_unread)
         return;
     if (input_wait) {
         JumpOnInput(Msg::RButtonUp, uint32_t(-1));

@@ -79,7 +79,7 @@ void MainExecutive::SaveState() {
         }
     }
     // 13-18.
-    WriteInt(frame_animations);
+    WriteInt(screen_.frame_animations);
     WriteInt(run_mode);
     WriteInt(script_.current_script);
     WriteInt(choice_shown);
@@ -110,8 +110,8 @@ void MainExecutive::SaveState() {
         }
     }
     // 22. The staging display entry.
-    WriteInt(int32_t(staging_entry.size() * 4));
-    for (int32_t field : staging_entry) WriteInt(field);
+    WriteInt(int32_t(screen_.staging_entry.size() * 4));
+    for (int32_t field : screen_.staging_entry) WriteInt(field);
     // 23-24.
     WriteInt(script_.second_text_area);
     for (int32_t r : vars_.value_registers) WriteInt(r);
@@ -243,7 +243,7 @@ void MainExecutive::LoadState() {
         EndBlockIfCut();
     }
     // 13-18.
-    ReadInt(frame_animations);
+    ReadInt(screen_.frame_animations);
     ReadInt(run_mode);
     ReadInt(script_.current_script);
     ReadInt(choice_shown);
@@ -290,9 +290,9 @@ void MainExecutive::LoadState() {
         if (n > RemainingStateBytes()) n = RemainingStateBytes();
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
         ReadBytes(bytes.data(), n);
-        for (size_t f = 0; f < staging_entry.size() && (f + 1) * 4 <= bytes.size(); ++f) {
+        for (size_t f = 0; f < screen_.staging_entry.size() && (f + 1) * 4 <= bytes.size(); ++f) {
             const uint8_t* b = bytes.data() + f * 4;
-            staging_entry[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
+            screen_.staging_entry[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
                                        uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
         }
     }

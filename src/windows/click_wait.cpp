@@ -13,7 +13,7 @@ CAnimation* MainExecutive::ClickWaitIcon() { return draw_.Animations().Find(text
 
 void MainExecutive::EndClickWait() {
     // 1. A sprite move that a click finishes takes the click.
-    if (sprite_move && SpriteMoveClickMode() == 1) {
+    if (screen_.sprite_move && SpriteMoveClickMode() == 1) {
         FinishSpriteMove();
         return;
     }

@@ -66,7 +66,7 @@ protected:
         game.Write(dir.Path());
         ex.Initialize(dir.Path());
         ASSERT_EQ(ex.ScriptStatus().startup_done, 1);
-        ex.dirty_rects.Clear();
+        for (Rect r; ex.TakeDirtyRect(r);) {}  // presented
     }
 
     // The global save file the program reads at start, with the skip-effects and the
@@ -112,8 +112,8 @@ protected:
         return true;
     }
     std::vector<Rect> TakeDirty() {
-        std::vector<Rect> rects(ex().dirty_rects.Rects().begin(), ex().dirty_rects.Rects().end());
-        ex().dirty_rects.Clear();
+        std::vector<Rect> rects(ex().DirtyRects().Rects().begin(), ex().DirtyRects().Rects().end());
+        for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
         return rects;
     }
 
@@ -145,11 +145,11 @@ TEST_F(PictureInstructions, PlacedPicturesAppearOnlyWhenPutBackAtTheirPlaceAndLa
 
     Lines(2);
     EXPECT_TRUE(ex().Draw().Entries().empty());
-    EXPECT_EQ(ex().removed_entries.size(), 2u);
-    ex().dirty_rects.Clear();
+    EXPECT_EQ(ex().Screen().removed_entries.size(), 2u);
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
 
     Lines(1);
-    EXPECT_TRUE(ex().removed_entries.empty());
+    EXPECT_TRUE(ex().Screen().removed_entries.empty());
     EXPECT_EQ(ex().Draw().Entries().size(), 2u);
     // Green 10 x 10 at (12, 18) on layer 2 covers red 8 x 6 at (8, 16) on layer 1 where
     // they overlap.
@@ -166,23 +166,23 @@ TEST_F(PictureInstructions, PlacedPicturesAppearOnlyWhenPutBackAtTheirPlaceAndLa
 TEST_F(PictureInstructions, QueueRemoveTakesAShownPictureOffTheScreenAtOnce) {
     Start(std::string(kShowTwo) + "QueueRemovePicture 1\nQueueRemovePicture 2\n");
     Lines(5);
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Lines(1);
     EXPECT_TRUE(AreaIs({8, 16, 16, 22}, kRed));
     EXPECT_TRUE(OutsideIs({8, 16, 16, 22}, kWhite));
     EXPECT_EQ(TakeDirty(), (std::vector<Rect>{{12, 18, 22, 28}}));
-    ASSERT_EQ(ex().removed_entries.size(), 1u);
-    EXPECT_EQ(ex().removed_entries[0].number, 1);
+    ASSERT_EQ(ex().Screen().removed_entries.size(), 1u);
+    EXPECT_EQ(ex().Screen().removed_entries[0].number, 1);
     // A picture that is not shown: nothing.
     Lines(1);
-    EXPECT_EQ(ex().removed_entries.size(), 1u);
+    EXPECT_EQ(ex().Screen().removed_entries.size(), 1u);
     EXPECT_TRUE(TakeDirty().empty());
 }
 
 TEST_F(PictureInstructions, EraseRecomposesTheWholeScreenWithoutThePicture) {
     Start(std::string(kShowTwo) + "ErasePicture 1\nErasePicture 2\n");
     Lines(5);
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Lines(1);
     EXPECT_TRUE(AreaIs({8, 16, 16, 22}, kRed));
     EXPECT_TRUE(OutsideIs({8, 16, 16, 22}, kWhite));
@@ -223,7 +223,7 @@ TEST_F(PictureInstructions, ATransitionStepsAcrossPassesAndEndsOnTheNewScreen) {
     // A pass before the step delay has passed draws nothing.
     Pass(20);
     EXPECT_TRUE(AreaIs({12, 18, 22, 28}, kGreen));
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Pass(30);  // 50 ms since the start: step 0 opens the columns x mod 8 = 0
     EXPECT_EQ(At(16, 20), kWhite);
     EXPECT_EQ(At(17, 20), kGreen);
@@ -256,7 +256,7 @@ TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce)
         Start(std::string(kShowTwo) + "ClearAllWithTransition 2\n");
         ReadOptions(c.skip_effects, c.off);
         Lines(5);
-        ex().dirty_rects.Clear();
+        for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
         ex().skip_mode = c.skip;
         ex().text_win.skip = c.window_skip;
         ex().skip_unread_option = 1;  // the test's lines have not been read before
@@ -288,7 +288,7 @@ TEST_F(PictureInstructions, CommitWithTransitionReadsItsOperandOnlyWhenSomething
     EXPECT_EQ(ex().Draw().GreyscaleLayerLimit(), 1);
     EXPECT_EQ(ex().Draw().PendingFlag(), 1);
     EXPECT_EQ(At(8, 16), kRed) << "nothing changes before the commit";
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Lines(1);
     EXPECT_FALSE(ex().TransitionRunning());
     EXPECT_EQ(ex().Draw().PendingFlag(), 0);
@@ -373,16 +373,16 @@ TEST_F(PictureInstructions, LayerSwitchesAndCaptureBuffers) {
     Lines(1);
     EXPECT_EQ(ex().Draw().RemovalRepaintSwitch(), 0);
     Lines(1);
-    ASSERT_EQ(ex().capture_buffer.size(), size_t(W) * 3 * H);
-    ASSERT_EQ(ex().capture_rows.size(), size_t(H));
-    const uint8_t* first = ex().capture_buffer.data();
-    EXPECT_EQ(ex().capture_rows[H - 1], first);
-    EXPECT_EQ(ex().capture_rows[0], first + size_t(H - 1) * W * 3);
+    ASSERT_EQ(ex().Screen().capture_buffer.size(), size_t(W) * 3 * H);
+    ASSERT_EQ(ex().Screen().capture_rows.size(), size_t(H));
+    const uint8_t* first = ex().Screen().capture_buffer.data();
+    EXPECT_EQ(ex().Screen().capture_rows[H - 1], first);
+    EXPECT_EQ(ex().Screen().capture_rows[0], first + size_t(H - 1) * W * 3);
     Lines(1);
-    EXPECT_EQ(ex().capture_buffer.data(), first) << "made once";
+    EXPECT_EQ(ex().Screen().capture_buffer.data(), first) << "made once";
     Lines(1);
-    EXPECT_TRUE(ex().capture_buffer.empty());
-    EXPECT_TRUE(ex().capture_rows.empty());
+    EXPECT_TRUE(ex().Screen().capture_buffer.empty());
+    EXPECT_TRUE(ex().Screen().capture_rows.empty());
 }
 
 TEST_F(PictureInstructions, SlotStateIsTheFrameOfAShownSlotElse9999) {

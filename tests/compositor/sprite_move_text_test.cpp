@@ -60,10 +60,10 @@ TEST(SpriteMoveOverText, TheMessageTextIsDrawnAgainOverTheRepaintedAreas) {
     for (int i = 0; i < 400; ++i) {
         h.clock.Advance(16);
         ASSERT_TRUE(app.RunPass());
-        moved = moved || ex.sprite_move;
+        moved = moved || ex.Screen().sprite_move;
     }
     ASSERT_TRUE(moved) << "the move never ran";
-    EXPECT_EQ(ex.sprite_move, 0);
+    EXPECT_EQ(ex.Screen().sprite_move, 0);
     // The sprite passed over the three typed cells and ended right of them; each cell
     // still has the white ink of its character on the dark ground.
     const Surface& frame = ex.Draw().FrameBuffer();

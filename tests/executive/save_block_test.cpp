@@ -53,10 +53,15 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     ex.SetVariable(as.Game(50), 5050);
     ASSERT_EQ(ex.Variables().value_registers, (std::array<int32_t, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ex.run_mode = 1;
-    ex.staging_entry = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_EQ(ex.SaveTitle(), "kept apart");
-    const std::string block = Block(ex);
+    std::string block = Block(ex);
     EXPECT_EQ(block.substr(0, 4 + 18), Int32Bytes(18) + "[03:04 2026,01/02]");
+    // Only a loaded block sets the staging entry's fields: they are put into this one,
+    // before the last two fields (4 bytes, then 10 registers).
+    const size_t staging_from_end = 4 + 40 + 32;
+    std::string staging;
+    for (int32_t v = 1; v <= 8; ++v) staging += Int32Bytes(v);
+    block.replace(block.size() - staging_from_end, 32, staging);
 
     auto restored = Fresh();
     Script(3, "ArraySet 5 2 66\n");
@@ -76,7 +81,9 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.Variables().variable_arrays.at(4), (std::map<int32_t, int32_t>{{-2, 40}}));
     EXPECT_EQ(r.Variables().variable_arrays.at(5), (std::map<int32_t, int32_t>{{2, 66}}));
     EXPECT_EQ(r.Variables().value_registers, ex.Variables().value_registers);
-    EXPECT_EQ(r.staging_entry, ex.staging_entry);
+    EXPECT_EQ(r.Screen().staging_entry, (std::array<int32_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    const std::string again = Block(r);
+    EXPECT_EQ(again.substr(again.size() - staging_from_end, 32), staging);
     EXPECT_EQ(r.SaveFiles().save_title, "");
     EXPECT_EQ(r.ScriptStatus().current_line.read_position, 0);
     EXPECT_EQ(std::memcmp(r.ScriptStatus().current_line.data, ex.ScriptStatus().current_line.data, 1024), 0);

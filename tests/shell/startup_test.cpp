@@ -204,7 +204,7 @@ TEST(Presenting, QueuedRectanglesReachTheWindowClippedAndShifted) {
     EXPECT_EQ(h.window.ClientImage().PixelAt(2, 2), frame.PixelAt(2, 2));
     EXPECT_EQ(h.window.ClientImage().PixelAt(7, 5), frame.PixelAt(7, 5));
     EXPECT_EQ(h.window.ClientImage().PixelAt(4, 4), 0u);  // not queued
-    EXPECT_TRUE(app.Executive().dirty_rects.Empty());
+    EXPECT_TRUE(app.Executive().DirtyRects().Empty());
 
     // Quake offsets shift the source; the part that would leave the frame is cut.
     app.Executive().Draw().geometry.quake_x = 2;

@@ -105,10 +105,10 @@ TEST(Backlog, AnEmptyBacklogShowsNothingAndAVoicedEntryIsShownWhenItsVoiceIsRepl
     g.Ex().OpReplayBacklogVoice();
     EXPECT_TRUE(w.page.message.empty());
     w.backlog.cursor = 1;
-    g.Ex().dirty_rects.Clear();
+    for (Rect r; g.Ex().TakeDirtyRect(r);) {}  // presented
     g.Ex().OpReplayBacklogVoice();
     EXPECT_EQ(w.page.message, Text("声"));
-    EXPECT_FALSE(g.Ex().dirty_rects.Empty());
+    EXPECT_FALSE(g.Ex().DirtyRects().Empty());
     // While skipping the voice is passed over and nothing changes.
     w.page.message.clear();
     w.skip = 1;
