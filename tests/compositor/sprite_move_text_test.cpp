@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/animation_builder.h"
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
@@ -58,8 +59,7 @@ TEST(SpriteMoveOverText, TheMessageTextIsDrawnAgainOverTheRepaintedAreas) {
     MainExecutive& ex = app.Executive();
     bool moved = false;
     for (int i = 0; i < 400; ++i) {
-        h.clock.Advance(16);
-        ASSERT_TRUE(app.RunPass());
+        ASSERT_TRUE(RunPassAfter(app, h.clock));
         moved = moved || ex.Screen().sprite_move;
     }
     ASSERT_TRUE(moved) << "the move never ran";

@@ -47,17 +47,9 @@ struct Harness : HeadlessPlatform {
         ASSERT_TRUE(window.MessageBoxes().empty());
     }
     MainExecutive& Ex() { return app->Executive(); }
-    void Passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(16);
-            app->RunPass();
-        }
-    }
+    void Passes(int n) { RunPasses(*app, clock, n); }
     // Runs passes until the executive waits for a selection.
-    void RunToSelection() {
-        for (int i = 0; i < 200 && Ex().run_mode != 1; ++i) Passes(1);
-        ASSERT_EQ(Ex().run_mode, 1);
-    }
+    void RunToSelection() { ASSERT_TRUE(RunUntilSelection(*app, clock)); }
     void Send(const MessageRecord& m) {
         window.Inject(m);
         Passes(1);
