@@ -94,7 +94,7 @@ PicturePtr MainExecutive::BuildRowListPicture(int32_t width, int32_t height, int
 }
 
 void MainExecutive::SetUpMessageWindow() {
-    text_win.Initialize(draw_, platform_, lzw_);
+    text_win.Initialize(draw_.FrameBuffer(), platform_, lzw_);
     const SystemSettings& s = lzw_.Settings();
     PopupWindow& box = text_win.popup_win;
     if (box.tiles_built == 0) {
