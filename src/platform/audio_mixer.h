@@ -5,8 +5,9 @@
 // accumulates in a fixed stack block. Other sample rates are stepped through at their
 // own rate (nearest sample).
 //
-// Header-only so that the desktop output and the headless test device share one mixer
-// without the test programs linking the desktop backends.
+// Pure C++ beside the platform interfaces, header-only, so that the desktop's SDL output
+// and the headless test device take the same mixer without the test programs linking the
+// desktop backends.
 #pragma once
 
 #include <algorithm>
