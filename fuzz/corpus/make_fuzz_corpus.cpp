@@ -129,6 +129,15 @@ Seeds SlotFormatSeeds() {
             BuildFrameListAnimation({{7, 300}, {8, 300}, {9, 120}})};
 }
 
+Seeds TimelineSeeds() {
+    TimelineSpec slide;
+    slide.total_time = 300;
+    for (int32_t r = 0; r < 30; ++r) slide.rows.push_back({r, {{0, 1, 255, r, 20, 0, 0}, {1, 3, 300, 5, r, 2, 1}}});
+    slide.closing = {{0, 2, 1, 0, 1}, {1, 1, 0, 1, 1}};
+    const std::string whole = BuildTimeline(slide);
+    return {whole, whole.substr(0, whole.size() / 3), BuildTimeline({0, {}, {{0, 1, 0, 2, 0}}})};
+}
+
 Seeds GlobalSaveSeeds() {
     GlobalSaveContents c;
     c.version = 1;
@@ -190,6 +199,7 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"script_line", ScriptLineSeeds},
         {"text_records", TextRecordSeeds},
         {"slot_formats", SlotFormatSeeds},
+        {"timeline", TimelineSeeds},
         {"global_save", GlobalSaveSeeds},
         {"save_file", SaveFileSeeds},
         {"button_sets", ButtonSetSeeds},

@@ -25,6 +25,7 @@
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
 #include "compositor/slot_services.h"
+#include "compositor/timeline_state.h"
 #include "compositor/dirty_rect_queue.h"
 #include "compositor/screen_state.h"
 #include "executive/call_frame.h"
@@ -58,6 +59,8 @@ public:
     // message box captioned with the start-up phase and close the window).
     void Initialize(const std::string& game_folder, int32_t start_script = 0);
     void ReportStartupError(const ScriptException& e);
+    // The largest screen width and height "W:" and "H:" may give; more is a start-up error.
+    static constexpr int32_t kMaxScreenSide = 8192;
     void SetGameTitle(const std::string& record);
     // The variable banks, the script tables and the script arrays from the system data:
     // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV with their
@@ -104,8 +107,6 @@ public:
     std::string QuickSavePath(int32_t n) const;
     // The save image's description text: the message without ruby, or the shown choices.
     std::string SaveDescription();
-    // (W / 8) x (H / 8) pixels of 3 bytes, rows bottom-up.
-    std::vector<uint8_t> MakeSaveThumbnail();
     void RemoveWindowLayersForSave();
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
@@ -182,6 +183,10 @@ public:
     // Pushes the caller's frame (resuming at `resume_line`) and empties the call-local
     // variables for the callee.
     void PushCallFrame(int32_t resume_line);
+    // Calls nest at most this deep; one more is a script error (a script that calls
+    // itself would otherwise grow the stack without end).
+    static constexpr size_t kMaxCallDepth = 1024;
+    void ThrowIfCallStackFull();
     void ResetToTitle();
     // An input wait ends by the player's input (message code, high word of wParam).
     void JumpOnInput(uint32_t code, uint32_t flags);
@@ -283,6 +288,12 @@ public:
     void OpFadeOutBgmFile();
     void OpSysStop();
     void OpEnterLayerChangeMode();
+    // RunMode 3: the loop's frame routine in place of the tick; `skip` runs the timeline to
+    // its end at once. A left click skips it when instruction 79 allowed that.
+    void RunTimelineFrame(bool skip);
+    void StepTimelineFrame(bool skip);
+    bool TimelineClickSkips() const;
+    void ApplyTimelineClosingRecords();
     void OpUseTextArea2();
     void OpUseTextArea1();
     void OpTextArea2();
@@ -333,6 +344,8 @@ public:
     void OpShowNumber();
     void OpGaugeFromRight();
     void OpGaugeFromLeft();
+    void ShowGauge(bool from_right);
+    void RemoveGaugeItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, bool cached);
     void OpWaitPumpFades();
     void OpCaptureBuffers();
 
@@ -592,10 +605,6 @@ public:
     void ShowClickableMap(int32_t s, int32_t r, int32_t t, bool enabled_only_set);
     // Opcodes 40, 91, 127 and 134: a choice window opened at (x, y) with size step n.
     void OpenChoiceWindow(CSelectWin& window, int32_t kind, int32_t display_mode, int32_t x, int32_t y, int32_t n);
-    // Builders of the box frame and the stacked row list (null until they land).
-    PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
-    PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
-                                   const PicturePtr& highlighted_row, const PicturePtr& row);
 
     // --- Button sets and region groups (windows/executive_button_services.cpp) ----------
     // Start-up: every region group of the archive (made resident, kept in a list), then
@@ -722,8 +731,6 @@ public:
     int32_t current_line_read = 0;
     int32_t kept_read_flag = 0;
     int32_t menu_read_flag = 0;
-    // The executive's text-area flag (1 while area 2 is active).
-    int32_t text_area_flag = 0;
     // The click-wait icon: made resident from the archive at the window's set-up; the
     // window's placement count it was last started for.
     void LoadClickWaitIcon();
@@ -781,4 +788,5 @@ private:
     GlobalSettings settings_;
     ScreenState screen_;
     SoundSwitches sound_switches_;
+    TimelineState timeline_;
 };

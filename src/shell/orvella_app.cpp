@@ -39,13 +39,17 @@ bool COrvellaApp::StartUp() {
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
     executive_.SetTextSpeedChoice(MenuCommand::TextSpeedDefault);
 
-    // 6: client area exactly W x H.
+    // 6: client area exactly W x H (a failed start-up keeps the first size: W and H may be
+    // what it refused).
+    const bool started = executive_.ScriptStatus().startup_done == 1;
     const Surface& frame = executive_.Draw().FrameBuffer();
-    const SystemSettings& s = executive_.Archive().Settings();
-    Rect outer = window.WindowRect();
-    Rect client = window.ClientRect();
-    window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
-                                        outer.Height() + s.H - client.Height()));
+    if (started) {
+        const SystemSettings& s = executive_.Archive().Settings();
+        Rect outer = window.WindowRect();
+        Rect client = window.ClientRect();
+        window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
+                                            outer.Height() + s.H - client.Height()));
+    }
 
     // 7
     window.Show();
@@ -66,8 +70,9 @@ bool COrvellaApp::StartUp() {
     executive_.SetSaveFolder(ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home));
     if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.SaveFolder());
 
-    // 12
-    if (executive_.ReadGlobalSave() == 0) return false;
+    // 12: after a failed start-up the global save file is neither read nor judged; the
+    // start-up error has told the player what is wrong, and the file is not to blame.
+    if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.SavedOptions().full_screen_setting;
     display_.stretch = executive_.SavedOptions().full_screen_scaling;
 
@@ -86,9 +91,18 @@ bool COrvellaApp::RunPass() {
     executive_.SetFrameTime(elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed));
     previous_tick_ = now;
 
-    executive_.Tick(&msg_);
-    if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
-    PresentFrame();
+    if (executive_.run_mode == 3) {
+        // A timeline plays instead of the tick; a left click skips it when allowed, and is
+        // consumed. The whole frame is presented after every call.
+        const bool skip = executive_.TimelineClickSkips() && msg_.code == Msg::LButtonDown;
+        if (skip) msg_.code = 0;
+        executive_.RunTimelineFrame(skip);
+        PaintWindow();
+    } else {
+        executive_.Tick(&msg_);
+        if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
+        PresentFrame();
+    }
 
     MessageRecord message;
     while (platform_.events->PeekMessage(message)) {
