@@ -37,7 +37,7 @@ void MainExecutive::StepScreenEffect() {
         draw_.CancelScreenEffect();
         return;
     }
-    if (draw_.TickScreenEffect(*platform_.clock, frame_time) == 1)
+    if (draw_.TickScreenEffect(*platform_.clock, wait_.frame_time) == 1)
         QueueDirtyArea(0, 0, draw_.ScreenWidth(), draw_.ScreenHeight());
 }
 

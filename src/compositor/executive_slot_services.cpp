@@ -31,9 +31,9 @@ SlotDrawServices MainExecutive::SlotServices() {
     return services;
 }
 
-int MainExecutive::TickSlotAnimations() { return draw_.TickAnimations(SlotServices(), frame_time); }
+int MainExecutive::TickSlotAnimations() { return draw_.TickAnimations(SlotServices(), wait_.frame_time); }
 
-int MainExecutive::TickSpriteShake() { return draw_.TickSpriteShake(SlotServices(), frame_time); }
+int MainExecutive::TickSpriteShake() { return draw_.TickSpriteShake(SlotServices(), wait_.frame_time); }
 
 bool MainExecutive::SlotFrameState(int32_t slot, int32_t& shown, int32_t& frame_index) {
     AnimationSlot* s = slot >= 0 && slot < draw_.SlotCount() ? draw_.Slot(slot) : nullptr;
@@ -226,7 +226,7 @@ void MainExecutive::StepSpriteMove() {
     screen_.moving_entry.PositionPicture();
     const Rect old_place = p ? p->screen_rect : Rect{};
     if (p) DropPictureAndRepaint(*p, 0);
-    if (s->StepMove(frame_time)) {
+    if (s->StepMove(wait_.frame_time)) {
         screen_.sprite_move = 0;
         screen_.moving_slot = -1;
         s->shown = 1;
@@ -348,7 +348,7 @@ void MainExecutive::UpdateAnimationObjects() {
 }
 
 int32_t MainExecutive::StepAnimationObject(CAnimation& a, int32_t layer) {
-    if (!a.Advance(frame_time)) return 0;
+    if (!a.Advance(wait_.frame_time)) return 0;
     if (a.previous_picture != -1 && a.shown) draw_.RemoveDisplayEntry(a.previous_picture, DisplayEntry::kNoSlot);
     lzw_.LoadPicture(a.picture, a.x, a.y);
     if (PicturePtr p = lzw_.Pictures().GetCachedPicture(a.picture)) {

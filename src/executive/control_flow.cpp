@@ -181,8 +181,8 @@ void MainExecutive::OpIfExpression() {
 
 // 31: n milliseconds; the tick counts them down with the frame time.
 void MainExecutive::OpWait() {
-    timed_wait_remaining = FetchIntArg();
-    timed_wait = 1;
+    wait_.timed_wait_remaining = FetchIntArg();
+    wait_.timed_wait = 1;
 }
 
 // 143: n|v milliseconds: blocks until more than that many have passed since the previous
@@ -201,64 +201,64 @@ void MainExecutive::OpWaitSinceLast() {
 }
 
 void MainExecutive::SetUpWaitForInput() {
-    input_wait = 1;
+    wait_.input_wait = 1;
     if (!skip_mode && !instant_display) StopClickWaitIcon();
     if (message_click_wait) {
         message_click_wait = 0;
-        message_saved_click_wait = 1;
+        wait_.message_saved_click_wait = 1;
     }
 }
 
 // 50: n left, n right, n wheel toward, n wheel away.
 void MainExecutive::OpWaitInputJump() {
-    input_target_left = FetchIntArg();
-    input_target_right = FetchIntArg();
-    input_target_wheel_toward = FetchIntArg();
-    input_target_wheel_away = FetchIntArg();
+    wait_.input_target_left = FetchIntArg();
+    wait_.input_target_right = FetchIntArg();
+    wait_.input_target_wheel_toward = FetchIntArg();
+    wait_.input_target_wheel_away = FetchIntArg();
     SetUpWaitForInput();
 }
 
 // 100: n input line, n time-out line, n time-out ms.
 void MainExecutive::OpWaitInputWithTimeout() {
-    input_target_left = FetchIntArg();
-    input_target_right = FetchIntArg();
+    wait_.input_target_left = FetchIntArg();
+    wait_.input_target_right = FetchIntArg();
     int32_t ms = FetchIntArg();
-    input_timeout = ms;
-    input_elapsed = 0;
+    wait_.input_timeout = ms;
+    wait_.input_elapsed = 0;
     SetUpWaitForInput();
 }
 
 void MainExecutive::JumpOnInput(uint32_t code, uint32_t flags) {
     int32_t target = 0;
-    if (input_timeout != -1) {
+    if (wait_.input_timeout != -1) {
         // Any input counts as the input line while a time-out is armed.
-        target = input_target_left;
-        input_timeout = -1;
-        input_elapsed = -1;
+        target = wait_.input_target_left;
+        wait_.input_timeout = -1;
+        wait_.input_elapsed = -1;
     } else if (code == Msg::LButtonUp) {
-        target = input_target_left;
+        target = wait_.input_target_left;
     } else if (code == Msg::RButtonUp) {
-        target = input_target_right;
+        target = wait_.input_target_right;
     } else if (code == Msg::MouseWheel) {
-        target = (flags & 0x8000u) ? input_target_wheel_toward : input_target_wheel_away;
+        target = (flags & 0x8000u) ? wait_.input_target_wheel_toward : wait_.input_target_wheel_away;
     }
-    input_wait = 0;
+    wait_.input_wait = 0;
     SeekScriptLine(target);
 }
 
 void MainExecutive::TickInputWaitTimeout(int32_t ms) {
-    input_elapsed = int32_t(uint32_t(input_elapsed) + uint32_t(ms));
-    if (input_elapsed < input_timeout) return;
-    int32_t target = input_target_right;
-    input_timeout = -1;
-    input_elapsed = -1;
-    input_wait = 0;
+    wait_.input_elapsed = int32_t(uint32_t(wait_.input_elapsed) + uint32_t(ms));
+    if (wait_.input_elapsed < wait_.input_timeout) return;
+    int32_t target = wait_.input_target_right;
+    wait_.input_timeout = -1;
+    wait_.input_elapsed = -1;
+    wait_.input_wait = 0;
     SeekScriptLine(target);
 }
 
 // 122: n line. 123: none.
-void MainExecutive::OpSetClickJump() { click_jump_line = FetchIntArg(); }
-void MainExecutive::OpClearClickJump() { click_jump_line = -1; }
+void MainExecutive::OpSetClickJump() { wait_.click_jump_line = FetchIntArg(); }
+void MainExecutive::OpClearClickJump() { wait_.click_jump_line = -1; }
 
 // 103, 104.
 void MainExecutive::OpPauseAnimations() {
@@ -297,8 +297,8 @@ void MainExecutive::ReturnFromMenuScript() {
         script_.next_line = CurrentScript().CopyCurrentLine();
         message_text_position = frame.message_text_position;
         script_.if_depth = frame.if_depth;
-        if (message_saved_click_wait == 1) message_click_wait = 1;
-        message_saved_click_wait = 0;
+        if (wait_.message_saved_click_wait == 1) message_click_wait = 1;
+        wait_.message_saved_click_wait = 0;
     } else {
         JumpToScript(0);
     }
@@ -326,7 +326,7 @@ void MainExecutive::OpReturnTwice() {
     ReturnFromMenuScript();
     ReturnFromCall();
     if (message_click_wait) {
-        message_saved_click_wait = 1;
+        wait_.message_saved_click_wait = 1;
         message_click_wait = 0;
     }
     ResetMessagePage();

@@ -58,12 +58,12 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
         LoadRegionGroupsAndMaps();
 
         // Phase 4: the wait state is set; fonts, colours, variables and tables follow.
-        frame_time = 0;
-        timed_wait = 0;
-        timed_wait_remaining = 0;
+        wait_.frame_time = 0;
+        wait_.timed_wait = 0;
+        wait_.timed_wait_remaining = 0;
         screen_.sprite_move = 0;
-        input_wait = 0;
-        movie_playing = 0;
+        wait_.input_wait = 0;
+        wait_.movie_playing = 0;
         script_.previous_script = -1;
         save_snapshot = 0;
         script_.startup_phase = 4;

@@ -41,7 +41,7 @@ void MainExecutive::Tick(MessageRecord* message) {
     if (!script_.running) return;
     try {
         // 2. A waiting executive does not spin at full speed.
-        if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {
+        if (MessageClickWait() || button_set_wait || wait_.timed_wait || wait_.input_wait) {
             if (platform_.clock) platform_.clock->Sleep(1);
         }
         // 3.
@@ -51,8 +51,8 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 4. The first pass after the item-list panel closed.
-        if (item_panel_active) {
-            item_panel_active = 0;
+        if (wait_.item_panel_active) {
+            wait_.item_panel_active = 0;
             StoreItemPanelVariables();
         }
         // 5-6. Per-pass slot work; each pass stores the result back, so the work stops by
@@ -68,9 +68,9 @@ void MainExecutive::Tick(MessageRecord* message) {
         PollSound();
         if (StepMusicFadeOut()) return;
         // 10.
-        if (movie_playing) {
+        if (wait_.movie_playing) {
             if (PollMovie()) return;
-            movie_playing = 0;
+            wait_.movie_playing = 0;
         }
         // 11.
         if (screen_.sprite_move) {
@@ -78,7 +78,7 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 12.
-        if (timed_wait) {
+        if (wait_.timed_wait) {
             TickTimedWait();
             return;
         }
@@ -101,12 +101,12 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 15.
-        if (voice_wait == 1) return;
+        if (wait_.voice_wait == 1) return;
         // 16.
         if (screen_.frame_animations) UpdateAnimationObjects();
         // 17.
-        if (input_wait) {
-            if (input_timeout != -1) TickInputWaitTimeout(frame_time);
+        if (wait_.input_wait) {
+            if (wait_.input_timeout != -1) TickInputWaitTimeout(wait_.frame_time);
             return;
         }
         // 18.
@@ -132,10 +132,10 @@ void MainExecutive::ReportScriptError(const ScriptException& e) {
 }
 
 void MainExecutive::TickTimedWait() {
-    timed_wait_remaining = int32_t(uint32_t(timed_wait_remaining) - uint32_t(frame_time));
-    if (timed_wait_remaining <= 0) {
-        timed_wait = 0;
-        timed_wait_remaining = 0;
+    wait_.timed_wait_remaining = int32_t(uint32_t(wait_.timed_wait_remaining) - uint32_t(wait_.frame_time));
+    if (wait_.timed_wait_remaining <= 0) {
+        wait_.timed_wait = 0;
+        wait_.timed_wait_remaining = 0;
     }
 }
 
@@ -169,7 +169,7 @@ void MainExecutive::StepScript() {
     // 4. Click wait.
     if (MessageClickWait()) {
         if (instant_display) return;
-        if (AutoModeTimer(frame_time) == 1) {
+        if (AutoModeTimer(wait_.frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;
             if (text_win.page.finish_on_click) FinishMessage();

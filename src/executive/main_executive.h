@@ -32,6 +32,7 @@
 #include "executive/script_operands.h"
 #include "executive/script_state.h"
 #include "executive/variable_state.h"
+#include "executive/wait_state.h"
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -71,7 +72,16 @@ public:
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
-    void SetFrameTime(int32_t ms) { frame_time = ms; }
+    void SetFrameTime(int32_t ms) { wait_.frame_time = ms; }
+    // The waits, their targets and the last input (read-only view).
+    const WaitState& Waits() const { return wait_; }
+    // What the window messages tell of the mouse: its last position in game pixels and
+    // the last released button (1 left, 9999 right).
+    void SetMousePosition(int32_t x, int32_t y) {
+        wait_.last_mouse_x = x;
+        wait_.last_mouse_y = y;
+    }
+    void SetReleasedButton(int32_t button) { wait_.last_released_button = button; }
     void ReportScriptError(const ScriptException& e);
     void StepScript();
     void LoadNextScriptLine();
@@ -638,44 +648,26 @@ public:
     // --- State ------------------------------------------------------------------------
     // RunMode: 0 script running; 1 a choice window or button set waits; 2 the save/load
     // dialog is open (other modal dialogs leave it); 3 a timeline plays instead of the
-    // tick; 4 the item-list panel owns input. The kept copy restores it after the dialog.
+    // tick; 4 the item-list panel owns input. The kept copy (WaitState) restores it after
+    // the dialog.
     int32_t run_mode = 0;
-    int32_t kept_run_mode = 0;
-    int32_t frame_time = 0;
 
 
     // Wait and input state.
     int32_t choice_shown = 0;
     int32_t button_set_wait = 0;
-    int32_t timed_wait = 0;
-    int32_t timed_wait_remaining = 0;
-    int32_t input_wait = 0;
-    // Input-wait targets: left click, right click, wheel toward, wheel away.
-    int32_t input_target_left = 0;
-    int32_t input_target_right = 0;
-    int32_t input_target_wheel_toward = 0;
-    int32_t input_target_wheel_away = 0;
-    int32_t input_timeout = -1;  // ms, -1 none
-    int32_t input_elapsed = -1;
-    int32_t movie_playing = 0;
     int32_t resume_selection_request = 0;
     int32_t slot_animation = 0;
     int32_t slot_animation_kept = 0;
     int32_t skip_to_next_choice = 0;  // 0, 1, or 2 (ends at the next step)
     int32_t skip_to_unread = 0;       // 0, 1, or 2
     int32_t no_more_choices = 0;
-    int32_t click_jump_line = -1;
     int32_t message_text_position = 0;
     int32_t save_snapshot = 0;
     int32_t input_lock = 0;
     int32_t right_click_lock = 0;
     int32_t skip_mode = 0;
     int32_t instant_display = 0;
-    int32_t timeline_wait = 0;
-    int32_t item_panel_active = 0;
-    int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
-    // The flag a wait or menu call sets the message window's click wait aside in.
-    int32_t message_saved_click_wait = 0;
 
     // The current button set (save block fields 20, 21): its archive entry number (-1
     // none), result variable, per-button mode and each button's enabled flag.
@@ -686,11 +678,7 @@ public:
 
     // The message window (with its choice windows).
     CTextWin text_win;
-    // Input and choosing: the last mouse position in game pixels, the last released
-    // button (1 left, 9999 right), the button-set flags, the kept choice windows.
-    int32_t last_mouse_x = 0;
-    int32_t last_mouse_y = 0;
-    int32_t last_released_button = 0;
+    // Input and choosing: the button-set flags, the kept choice windows.
     int32_t enabled_only = 0;
     int32_t kept_set = 0;
     int32_t kept_list = 0;
@@ -783,6 +771,7 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
+    WaitState wait_;
     VariableState vars_;
     SaveFileState saves_;
     GlobalSettings settings_;

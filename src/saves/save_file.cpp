@@ -329,7 +329,7 @@ void MainExecutive::SaveOrLoadSlotFile() {
 }
 
 void MainExecutive::LeaveSaveLoadDialog() {
-    run_mode = kept_run_mode;
+    run_mode = wait_.kept_run_mode;
     text_win.button_script = 0;
     if (text_win.page.message.empty()) text_win.page.message = text_win.saved_page.message;
 }

@@ -165,7 +165,7 @@ void MainExecutive::ScanSaveSlots() {
 void MainExecutive::RunSaveLoadDialog(int32_t mode, int32_t result_variable) {
     saves_.save_result_variable = result_variable;
     saves_.save_slot_table.mode = mode;
-    kept_run_mode = run_mode;
+    wait_.kept_run_mode = run_mode;
     run_mode = 2;
     CSDialog dialog(*this, saves_);
     // The scan first: it reads the list's style on its first run.

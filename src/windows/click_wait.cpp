@@ -22,9 +22,9 @@ void MainExecutive::EndClickWait() {
     // 3.
     if (run_mode != 0) return;
     if (sound_switches_.stop_voice_on_advance && VoicePlaying()) StopVoiceForPageAdvance();
-    if (movie_playing && MovieStoppableByClick()) {
+    if (wait_.movie_playing && MovieStoppableByClick()) {
         StopMovie();
-        movie_playing = 0;
+        wait_.movie_playing = 0;
     }
     MessagePageState& page = text_win.page;
     if (page.wait_for_click != 1) return;

@@ -182,9 +182,9 @@ TEST_F(ControlFlow, ElseOutsideABlockAndABadOperatorAreErrors) {
 TEST_F(ControlFlow, TimedWaitCountsDownFrameTime) {
     Start("Wait 100\nLet $g1 1\n");
     Pass(16);  // the wait starts
-    EXPECT_EQ(ex.timed_wait, 1);
+    EXPECT_EQ(ex.Waits().timed_wait, 1);
     Passes(5, 20);  // 100 ms of frames: the last one ends the wait
-    EXPECT_EQ(ex.timed_wait, 0);
+    EXPECT_EQ(ex.Waits().timed_wait, 0);
     EXPECT_EQ(G(1), 0);
     Pass(16);
     EXPECT_EQ(G(1), 1);
@@ -212,11 +212,11 @@ TEST_F(ControlFlow, InputWaitWithTimeOut) {
     // No input: after 3000 ms of frame time the time-out line runs.
     Start(source);
     Pass();
-    EXPECT_EQ(ex.input_wait, 1);
+    EXPECT_EQ(ex.Waits().input_wait, 1);
     Passes(2999 / 100, 100);
-    EXPECT_EQ(ex.input_wait, 1);
+    EXPECT_EQ(ex.Waits().input_wait, 1);
     Pass(100);
-    EXPECT_EQ(ex.input_wait, 0);
+    EXPECT_EQ(ex.Waits().input_wait, 0);
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 0);
     EXPECT_EQ(G(2), 1);
@@ -231,7 +231,7 @@ TEST_F(ControlFlow, InputWaitWithTimeOut) {
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 1);
     EXPECT_EQ(G(2), 0);
-    EXPECT_EQ(ex.input_timeout, -1);
+    EXPECT_EQ(ex.Waits().input_timeout, -1);
 }
 
 TEST_F(ControlFlow, InputWaitJumpsByButtonAndWheel) {

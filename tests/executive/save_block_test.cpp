@@ -48,8 +48,8 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
           "DeclareLocal 1\nLet $L1 10\nCallScript 1\nLet $g1 $L1\nLet $g9 1\n");
     Script(1, "DeclareLocal 1\nLet $L1 20\nCallScript 2\nLet $g2 $L1\nEndTextAndReturn\n");
     Script(2, "DeclareLocal 1\nLet $L1 30\nWait 1000\nLet $g3 $L1\nEndTextAndReturn\n");
-    for (int i = 0; i < 100 && !ex.timed_wait; ++i) Pass();
-    ASSERT_EQ(ex.timed_wait, 1);
+    for (int i = 0; i < 100 && !ex.Waits().timed_wait; ++i) Pass();
+    ASSERT_EQ(ex.Waits().timed_wait, 1);
     ex.SetVariable(as.Game(50), 5050);
     ASSERT_EQ(ex.Variables().value_registers, (std::array<int32_t, 10>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     ex.run_mode = 1;

@@ -163,7 +163,7 @@ TEST_F(SaveLoadDialog, CloseLeavesTheResultAndRestoresTheRunMode) {
     ex->SetVariable(as.Global(2), 7);
     h.dialogs.QueueScript([&](HeadlessDialog& d) {
         EXPECT_EQ(ex->run_mode, 2);
-        EXPECT_EQ(ex->kept_run_mode, 0);
+        EXPECT_EQ(ex->Waits().kept_run_mode, 0);
         d.Press(DialogCommand::Cancel);
     });
     RunTo(11);

@@ -58,7 +58,7 @@ TEST(StartUp, FirstFrameTimeIsMeasuredFromProcessStart) {
     ASSERT_TRUE(app.StartUp());
     h.clock.Set(1234);
     app.RunPass();
-    EXPECT_EQ(app.Executive().frame_time, 1234);
+    EXPECT_EQ(app.Executive().Waits().frame_time, 1234);
 }
 
 namespace {

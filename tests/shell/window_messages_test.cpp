@@ -127,7 +127,7 @@ TEST(Choosing, AClickOnAChoiceStoresItsValueAndTheScriptGoesOn) {
     EXPECT_EQ(ex.run_mode, 0);
     EXPECT_EQ(ex.choice_shown, 0);
     EXPECT_EQ(ex.GetVariable(5), 20);
-    EXPECT_EQ(ex.last_released_button, 1);
+    EXPECT_EQ(ex.Waits().last_released_button, 1);
     h.Passes(3);
     EXPECT_EQ(ex.GetVariable(6), 1);
     EXPECT_TRUE(ex.text_win.select_win.texts.empty());
@@ -282,7 +282,7 @@ TEST(Routing, ScriptModeHandlersRunOnlyInModeZero) {
         h.window.Inject({Msg::LButtonUp, 0, PackPoint(3, 4)});
         h.app->RunPass();
         EXPECT_EQ(h.app->LastMessage().code, mode == 0 ? 0u : uint32_t(Msg::LButtonUp)) << mode;
-        EXPECT_EQ(h.Ex().last_released_button, 1);
+        EXPECT_EQ(h.Ex().Waits().last_released_button, 1);
     }
 }
 
@@ -327,7 +327,7 @@ TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
     h.Send({Msg::MouseWheel, uint64_t(120) << 16, 0});
     EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.message_click_wait, 0);
-    EXPECT_EQ(ex.message_saved_click_wait, 1);
+    EXPECT_EQ(ex.Waits().message_saved_click_wait, 1);
 }
 
 TEST(KeysAndMenu, CommandsAndKeysReachTheirActions) {
@@ -551,7 +551,7 @@ TEST(RowChoices, TheRowsAreCentredOnTheScreenAndPickedByClickAndHover) {
     // The third row now shows the highlighted row picture.
     EXPECT_NE(ChannelSum(ex.Draw().FrameBuffer(), rects[2], 0), lit_before);
     EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
-    EXPECT_EQ(ex.last_mouse_x, 600);
+    EXPECT_EQ(ex.Waits().last_mouse_x, 600);
     h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
     EXPECT_EQ(rows.hovered, -1);
     h.Click({600, 260});
