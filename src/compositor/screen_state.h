@@ -1,10 +1,9 @@
 // ScreenState: the executive's side of the screen: the areas changed this pass (presented
 // once per loop pass), the running sprite move and shake, the frame-list animations, the
-// entries set aside by opcode 25, the capture buffers of opcode 149, the window-off flag
-// and the staging entry's saved fields.
+// entries set aside by opcode 25, the capture buffers of opcode 149 and the window-off
+// flag.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +24,4 @@ struct ScreenState {
     std::vector<uint8_t*> capture_rows;
     // The window-off flag (opcodes 68 and 69).
     int32_t window_off = 0;
-    // The staging display entry's eight saved fields (save block field 22).
-    std::array<int32_t, 8> staging_entry{};
 };

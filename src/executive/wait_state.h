@@ -1,6 +1,6 @@
 // WaitState: what the tick waits for and what input last did: the kept RunMode of the
 // save/load dialog, the frame time, the timed wait, the input wait with its targets and
-// time-out, the movie, timeline and item-panel waits, the voice wait, the click jump, the
+// time-out, the movie wait, the voice wait, the click jump, the
 // click wait a menu call set aside, and the mouse position and the last released button.
 #pragma once
 
@@ -20,8 +20,6 @@ struct WaitState {
     int32_t input_timeout = -1;  // ms, -1 none
     int32_t input_elapsed = -1;
     int32_t movie_playing = 0;
-    int32_t timeline_wait = 0;
-    int32_t item_panel_active = 0;
     int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
     int32_t click_jump_line = -1;
     // The flag a wait or menu call sets the message window's click wait aside in.

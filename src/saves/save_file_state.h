@@ -1,6 +1,6 @@
 // SaveFileState: the executive's side of the save files: the save folder, the save image
 // being composed or restored with its title, the save/load dialog's slot tables and its
-// outcome, and the sound block of the last restored image.
+// outcome.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,4 @@ struct SaveFileState {
     SaveSlotList quick_slot_table;
     int32_t first_shown_slot = -1;
     bool save_list_style_loaded = false;
-    // The sound block of the last restored image, kept for the sound manager.
-    std::vector<uint8_t> restored_sound_block;
 };

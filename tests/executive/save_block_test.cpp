@@ -81,7 +81,9 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.Variables().variable_arrays.at(4), (std::map<int32_t, int32_t>{{-2, 40}}));
     EXPECT_EQ(r.Variables().variable_arrays.at(5), (std::map<int32_t, int32_t>{{2, 66}}));
     EXPECT_EQ(r.Variables().value_registers, ex.Variables().value_registers);
-    EXPECT_EQ(r.Screen().staging_entry, (std::array<int32_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    const DisplayEntry& e = r.staging;
+    EXPECT_EQ(std::vector<int32_t>({e.slot, e.number, e.x, e.y, e.layer, e.visible, e.extra, e.state}),
+              std::vector<int32_t>({1, 2, 3, 4, 5, 6, 7, 8}));
     const std::string again = Block(r);
     EXPECT_EQ(again.substr(again.size() - staging_from_end, 32), staging);
     EXPECT_EQ(r.SaveFiles().save_title, "");

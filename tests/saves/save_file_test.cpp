@@ -2,8 +2,10 @@
 // refused before the running game changes; the description rules; the quick save and
 // quick load over the quick-save files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <utime.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -81,8 +83,8 @@ TEST_F(SaveFiles, ASavedSlotRestoresTheGameAtTheSavedLine) {
     EXPECT_EQ(layout.thumbnail.size, 40 * 25 * 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size)), "T1");
     EXPECT_EQ(layout.description.size, 0);
-    EXPECT_EQ(layout.blocks[1].size, 0);  // the sound manager's block
-    for (int b : {0, 2, 3, 8}) EXPECT_GT(layout.blocks[size_t(b)].size, 0) << b;
+    EXPECT_EQ(layout.blocks[1].size, 5 * 4);  // the sound block: no music entries, so no stream rows
+    for (int b : {0, 1, 2, 3, 8}) EXPECT_GT(layout.blocks[size_t(b)].size, 0) << b;
 
     // Saving again from the same menu visit writes the same bytes.
     SaveOrLoad(0, 4);
@@ -121,10 +123,17 @@ TEST_F(SaveFiles, DamagedOrMissingFilesAreRefusedAndTheGameGoesOn) {
     const size_t boxes = h.window.MessageBoxes().size();
     SaveOrLoad(1, 9);
     EXPECT_EQ(h.window.MessageBoxes().size(), boxes);
-    // A save that cannot be written (a folder stands where its temporary file would be
-    // made) keeps the result variable and reports it.
-    std::filesystem::create_directory(ex->SaveSlotPath(2) + ".tmp");
+    // A save that cannot be written (writes past 100 bytes fail: a file-size limit, which
+    // holds for every user) keeps the result variable and reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     SaveOrLoad(0, 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(LastBox().text, Sjis("セーブ失敗しました\nファイルに書き込めません"));
     EXPECT_EQ(ex->GetVariable(as.Global(1)), 0);
     EXPECT_EQ(ex->run_mode, 0);
