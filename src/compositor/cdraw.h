@@ -27,6 +27,7 @@
 #include "compositor/screen_effect.h"
 #include "compositor/screen_geometry.h"
 #include "compositor/screen_transition.h"
+#include "compositor/transition_screens.h"
 #include "compositor/zoom_stamp.h"
 #include "platform/geometry.h"
 #include "platform/surface.h"
@@ -218,6 +219,34 @@ public:
     int32_t WholeScreenSlotIndex() const { return slot_count_; }  // the slot count
     MersenneTwister& Random() { return random_; }
 
+    // Rule image `index` of category n replaces the previous one: 1 when loaded; 0 when
+    // the index is outside the category, the entry cannot be read, or its colour plane
+    // holds fewer than W x H bytes (one rule byte per screen pixel). A decoding error
+    // throws as for pictures.
+    int32_t LoadTransitionMask(LZW& lzw, int32_t index);
+    const CPicture* RuleImage() const { return rule_image_.get(); }
+    // One step of the rule-image kinds (soft 1000-1999, hard 10000-11999), the wave kinds
+    // (16, 18, 19, 20) and the geometric kinds (17, 21-24); TickTransition runs them.
+    void TransitionMaskSoft();
+    void TransitionMaskHard();
+    void TransitionRowWave();
+    void TransitionColumnWave();
+    void TransitionTanWave();
+    void TransitionWaveFade();
+    void TransitionCentreZoom();
+    void TransitionRotate();
+    void TransitionSqueeze();
+    void TransitionTilt();
+    void TransitionZoomFactor();
+    // The gates of the scripted zoom (2000) and the stamp sequence (2001), which the tick
+    // calls instead of TickTransition while their flag is set: one step once more than
+    // the step delay has passed since the last one (the clock read again after the
+    // step), else nothing; they never sleep. True when a step ran.
+    bool TickZoomTransition(Clock& clock);
+    void StepZoomTransition();
+    bool TickStampSequence(Clock& clock, LZW& lzw);
+    void StepStampSequence(LZW& lzw);
+
     // The scripted zoom and the stamp sequence's data.
     ScriptedZoomStamp zoom_stamp;
     // The held fill picture (-1 none).
@@ -345,6 +374,12 @@ private:
     void RunRows(const BlitPlanes& p, const BlitWindow& w, RowKernel kernel, int32_t level);
     void DrawFamilyAlpha(CPicture& picture, int32_t alpha, int32_t fn);
     void DrawLayersClipped();
+    // Transition helpers (cdraw_transition_kinds.cpp).
+    void StepOtherTransitionKind(int32_t number);
+    TransitionScreens WholeScreens();
+    TransitionFill FillForTransitions() const;
+    void EndWithFinalCopy(bool clear_display_and_zoom);
+    void EndRuleTransition();
     DisplayEntry& InsertEntry(DisplayEntry entry);
     DisplayEntry& PlaceEntry(DisplayEntry entry);
     bool LayerInRange(int32_t layer) const { return layer >= 0 && layer < layers_; }
@@ -393,6 +428,10 @@ private:
 
     // Declared after the frame buffer and the pending flag that it refers to.
     ScreenTransition transition_{frame_, pending_flag_};
+    // The rule image of the running rule transition, and the coordinate tables of the
+    // geometric and wave kinds.
+    PicturePtr rule_image_;
+    TransitionTables transition_tables_;
     int32_t whole_screen_transition_ = ScreenTransition::kNoTransition;
     ScreenEffect effect_;
     MersenneTwister random_;

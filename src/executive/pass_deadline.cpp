@@ -12,10 +12,12 @@
 int32_t MainExecutive::NextPassMilliseconds() {
     // Timer 1 wakes the loop every 100 ms in any case; this only bounds the wait.
     constexpr int32_t kLongest = 1000;
+    // A timeline or the item-list panel draws on every pass.
+    if (run_mode == 3 || run_mode == 4) return kPassAtNextRefresh;
     if (!Running()) return kLongest;
     const bool waiting_for_player =
         MessageClickWait() || button_set_wait || (input_wait && input_timeout == -1);
-    const bool stepping = resume_selection_request || item_panel_active || run_mode == 4 || sprite_move ||
+    const bool stepping = resume_selection_request || item_panel_.active || sprite_move ||
                           movie_playing || voice_wait || MusicFileFading() || TransitionRunning() ||
                           ScreenEffectRunning() || DisplayChangePending() || (input_wait && input_timeout != -1);
     if (!waiting_for_player && !timed_wait) {
@@ -28,7 +30,7 @@ int32_t MainExecutive::NextPassMilliseconds() {
             return w.current_ms_per_char - w.delay_accumulator;
         return kPassAtOnce;
     }
-    const bool moving = stepping || sprite_shake || frame_animations || timeline_wait || skip_mode ||
+    const bool moving = stepping || sprite_shake || frame_animations || timeline_.active || skip_mode ||
                         skip_to_next_choice || skip_to_unread || auto_mode || sound.voice_playing ||
                         sound.bg_voice_set;
     if (moving) return kPassAtNextRefresh;

@@ -77,6 +77,11 @@ bool COrvellaApp::StartUp() {
     if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.full_screen_setting;
     display_.stretch = executive_.full_screen_scaling;
+    // Every later write of the global save file records the display as it is then.
+    executive_.SetDisplayWordsSource([this](int32_t& full_screen, int32_t& scaling) {
+        full_screen = display_.full_screen;
+        scaling = display_.stretch;
+    });
 
     // 13
     CollectRefreshRates();
@@ -121,9 +126,8 @@ void COrvellaApp::ShutDown() { main_wnd_.reset(); }
 
 void COrvellaApp::OnMainWindowClose() {
     platform_.window->DestroyMenu();
-    executive_.full_screen_setting = display_.full_screen;
-    executive_.full_screen_scaling = display_.stretch;
     executive_.WriteGlobalSave();
 }
 
-void COrvellaApp::OnMainWindowDestroy() {}
+// The window goes: every stream's worker ended, the one-shot buffers and the device let go.
+void COrvellaApp::OnMainWindowDestroy() { executive_.sound.StopAll(); }
