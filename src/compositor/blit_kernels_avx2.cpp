@@ -451,6 +451,11 @@ ORVELLA_AVX2 void MaskedBlockPairs(const BlitRow& r, int32_t pairs) {
         const uint32_t dset = uint32_t(_mm_movemask_epi8(dnz[0])) | uint32_t(_mm_movemask_epi8(dnz[1])) << 16;
         const uint32_t bset = uint32_t(_mm_movemask_epi8(bnz[0])) | uint32_t(_mm_movemask_epi8(bnz[1])) << 16;
         if ((dset | bset) == 0) continue;
+        if (bset != 0 && ((bset & 0xFFFFu) == 0 || (bset >> 16) == 0)) {
+            // Blend pixels in one block only (a sprite's rim): the blocks go alone.
+            MaskedBlocks<Op, kAlpha>(TailOf(r, 32 * p), 2);
+            continue;
+        }
         uint8_t* d = r.dst + 96 * p;
         const uint8_t* s = r.src + 96 * p;
         if (Op::kIsCopy && bset == 0 && dset == 0xFFFFFFFFu) {
