@@ -22,7 +22,7 @@ void CMainWnd::WindowProc(const MessageRecord& message) {
 void CMainWnd::OnClose(bool ask) {
     MainExecutive& ex = app_.Executive();
     if (ex.ScriptStatus().startup_done == 1) {
-        if (ask && ex.quit_confirmation) {
+        if (ask && ex.SavedOptions().quit_confirmation) {
             static const std::string kQuestion = Sjis("終了しますか？");
             int answer = window_.MessageBox(kQuestion, ex.GameTitle(),
                                             MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);

@@ -10,8 +10,9 @@
 // that outlives its mixer (the game's sound slots going after the device) still has
 // them: the lifetime is safe by construction.
 //
-// Header-only so that the desktop output and the headless test device share one mixer
-// without the test programs linking the desktop backends.
+// Pure C++ beside the platform interfaces, header-only, so that the desktop's SDL output
+// and the headless test device take the same mixer without the test programs linking the
+// desktop backends.
 #pragma once
 
 #include <algorithm>
