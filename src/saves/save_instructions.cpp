@@ -32,7 +32,7 @@ void MainExecutive::TellSaveFailedOnce() {
     if (save_failure_.told) return;
     save_failure_.told = true;
     static const std::string kText = Sjis("セーブデータを書き込めませんでした。\nディスクの空きとフォルダの書き込み権限を確かめてください。\n");
-    platform_.window->MessageBox(kText + save_folder, script_.game_title, MessageBoxFlags::IconWarning);
+    platform_.window->MessageBox(kText + saves_.save_folder, script_.game_title, MessageBoxFlags::IconWarning);
 }
 
 void MainExecutive::OpConfirmReturnToTitle() {
@@ -62,7 +62,7 @@ void MainExecutive::OpQuickSave() {
     if (path.empty()) path = QuickSavePath(oldest_index);
     // Without a composed image nothing is written. A file that cannot be written is kept
     // as it was; the player is told once.
-    if (save_image.Size() > 0 && !WriteSaveImageFile(path)) TellSaveFailedOnce();
+    if (saves_.save_image.Size() > 0 && !WriteSaveImageFile(path)) TellSaveFailedOnce();
 }
 
 void MainExecutive::OpQuickLoad() {
