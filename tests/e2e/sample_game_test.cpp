@@ -78,17 +78,20 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     ASSERT_TRUE(p.app->StartUp());
     MainExecutive& ex = p.app->Executive();
     CTextWin& w = ex.text_win;
-    // The answers, one per choice shown: dusk, keep quiet; stay; dusk, talk.
-    const std::vector<uint32_t> answers = {2, 2, 1, 2, 1};
+    // The answers, one per choice shown: the story (dusk, keep quiet); the story (stay); the
+    // text scene; the menus scene; the story (dusk, talk); then the menu is left open.
+    const std::vector<uint32_t> answers = {1, 2, 2, 1, 1, 2, 3, 1, 2, 1};
     size_t answered = 0;
     bool was_choosing = false;
     std::vector<std::string> pages;
     bool first_page_checked = false, dusk_checked = false;
-    for (int pass = 0; pass < 60000 && ex.GetVariable(1) < 4; ++pass) {
+    for (int pass = 0; pass < 60000; ++pass) {
         p.clock.Advance(16);
         const bool choosing = ex.run_mode == 1;
-        if (choosing && !was_choosing && answered < answers.size())
+        if (choosing && !was_choosing) {
+            if (answered == answers.size()) break;
             p.window.Inject({Msg::KeyDown, VKey::Digit0 + answers[answered++], 0});
+        }
         was_choosing = choosing;
         if (!choosing && pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
         ASSERT_TRUE(p.app->RunPass());
@@ -98,9 +101,9 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
             pages.push_back(w.page.message);
             const Surface& frame = ex.Draw().FrameBuffer();
             // Named points: the first page in the message window; the dusk scene.
-            if (!first_page_checked && ex.GetVariable(1) == 1) {
+            if (!first_page_checked) {
                 first_page_checked = true;
-                ExpectRegion(frame, {700, 560, 1240, 710}, 0x36b78812d314f93full, "first-page");
+                ExpectRegion(frame, {700, 560, 1240, 710}, 0x03dfc2cd3f08bd72ull, "first-page");
             }
             if (!dusk_checked && w.page.message.find(Sjis("夕暮れになりました")) != std::string::npos) {
                 dusk_checked = true;
@@ -108,8 +111,8 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
             }
         }
     }
-    EXPECT_GE(ex.GetVariable(1), 4) << "the game did not come round to its start three times";
     EXPECT_EQ(answered, answers.size());
+    EXPECT_EQ(ex.run_mode, 1) << "the game did not come back to its menu";
     EXPECT_TRUE(first_page_checked);
     EXPECT_TRUE(dusk_checked);
     auto seen = [&](const char* utf8) {
@@ -117,11 +120,15 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
             if (page.find(Sjis(utf8)) != std::string::npos) return true;
         return false;
     };
+    EXPECT_TRUE(seen("回目の訪問です"));
     EXPECT_TRUE(seen("草原に残ることにしました"));
+    EXPECT_TRUE(seen("はじめての訪問、ありがとうございます"));  // the first run's count
     EXPECT_TRUE(seen("夕暮れになりました"));
     EXPECT_TRUE(seen("二人は黙って夕日を眺めました"));
     EXPECT_TRUE(seen("「こんばんは。いい夕暮れですね。」"));
-    EXPECT_TRUE(seen("二回目の訪問、ありがとうございました"));  // the condition expression
+    EXPECT_TRUE(seen("漢字の上に小さく書かれます"));
+    EXPECT_TRUE(seen("Text in English"));
+    EXPECT_TRUE(seen("システムメニューが開きます"));
     EXPECT_EQ(ex.current_script, 0);
     for (const MessageBoxRecord& box : p.window.MessageBoxes())
         ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
