@@ -460,17 +460,21 @@ TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
         const PopupWindow& box = ex.text_win.popup_win;
         EXPECT_EQ(box.tile_side, 16);
         EXPECT_EQ(box.text_top, c.text_top) << c.count;
+        // The frame begins one tile above the first row.
+        EXPECT_EQ(box.y, box.text_top - 16) << c.count;
         if (c.count == 2) {
             // Two characters of 23: the text is 69 wide, the box 64 high.
             EXPECT_EQ(box.text_left, 589);
             EXPECT_EQ(box.x, 573);
             EXPECT_EQ(box.y, 304);
             EXPECT_EQ(box.row_pitch, 32);
-            // The frame of 16-pixel tiles: 149 x 64 become 9 x 5 tiles, on the top layer.
+            // The frame reaches one tile below the last row (320 + 32 + 24 + 16): 149 x 88
+            // become 9 x 6 tiles of 16 pixels, on the top layer.
             ASSERT_TRUE(box.box_picture);
+            EXPECT_EQ(box.box_height, 88);
             EXPECT_EQ(box.box_picture->width, 144);
-            EXPECT_EQ(box.box_picture->height, 80);
-            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 384}));
+            EXPECT_EQ(box.box_picture->height, 96);
+            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 400}));
             EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
             // The corner shows the frame, not the plain background.
             const Rect corner{573, 304, 589, 320};

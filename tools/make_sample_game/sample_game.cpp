@@ -114,9 +114,9 @@ slot 2 4 115
 > 赤い人に声をかけますか？
 BeginPopupJumpChoices 9999 9999 9999
 PopupChoiceValue2 @talk
-text "声をかける\n"
+text "声をかける"
 PopupChoiceValue2 @quiet
-text "黙っている\n"
+text "黙っている"
 ShowPopupChoices -1
 talk:
 > 「こんばんは。いい夕暮れですね。」
@@ -185,8 +185,8 @@ BeginPopupJumpChoices 9999 9999 9999
 )";
     const size_t count = sizeof kScenes / sizeof kScenes[0];
     for (size_t i = 0; i < count; ++i)
-        s += "PopupChoiceValue2 @scene" + std::to_string(i) + "\ntext \"" + kScenes[i].label + "\\n\"\n";
-    s += "PopupChoiceValue2 @leave\ntext \"終わる\\n\"\nShowPopupChoices -1\n";
+        s += "PopupChoiceValue2 @scene" + std::to_string(i) + "\ntext \"" + kScenes[i].label + "\"\n";
+    s += "PopupChoiceValue2 @leave\ntext \"終わる\"\nShowPopupChoices -1\n";
     for (size_t i = 0; i < count; ++i)
         s += "scene" + std::to_string(i) + ":\nCallScript " + std::to_string(kScenes[i].script) +
              "\nGotoLine @menu\n";

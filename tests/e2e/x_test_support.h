@@ -1,0 +1,77 @@
+// A fixture for tests of the real program on an Xvfb server: a game folder, the program's
+// home, the server, the running program and its window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gamedata/temp_dir.h"
+#include "x_session.h"
+
+class XGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef ORVELLA_PROGRAM
+        GTEST_SKIP() << "built without the Qt program";
+#else
+        if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+        x_ = std::make_unique<XvfbServer>(screen_w_, screen_h_);
+        if (!x_->Available()) GTEST_SKIP() << "Xvfb did not start";
+#endif
+    }
+    void TearDown() override {
+        win_.reset();
+        if (program_) program_->Kill();
+    }
+
+    std::string Game() const { return dir_.Path() + "/game"; }
+    std::string Err() const { return ReadWholeFile(dir_.Path() + "/stderr.txt"); }
+
+    // Starts the program on the game folder and finds its window (w x h picture).
+    bool Start(const std::vector<std::string>& extra_env = {}, int32_t w = 1280, int32_t h = 720) {
+#ifdef ORVELLA_PROGRAM
+        std::vector<std::string> env{"DISPLAY=" + x_->Display(),   "QT_QPA_PLATFORM=xcb",
+                                     "SDL_AUDIODRIVER=dummy",       "HOME=" + dir_.Path(),
+                                     "XDG_DATA_HOME=" + dir_.Path() + "/data", "XDG_RUNTIME_DIR=" + dir_.Path()};
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
+        program_ = std::make_unique<ProgramProcess>(ORVELLA_PROGRAM, std::vector<std::string>{"--game", Game()}, env,
+                                                    dir_.Path() + "/stderr.txt");
+        win_ = std::make_unique<GameWindow>(*x_, program_->Pid(), w, h);
+        return win_->Found();
+#else
+        (void)extra_env, (void)w, (void)h;
+        return false;
+#endif
+    }
+
+    // Polls the window's picture every 50 ms until `done` holds.
+    bool WaitForPicture(int timeout_ms, const std::function<bool(const Surface&)>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (done(win_->Picture())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // A page waits: the sample's click-wait icon (yellow) shows in the message window.
+    bool WaitForPage(int timeout_ms) {
+        return WaitForPicture(timeout_ms, [](const Surface& s) {
+            for (int32_t y = 540; y < s.Height(); ++y)
+                for (int32_t x = 0; x < s.Width(); ++x)
+                    if (s.PixelAt(x, y) == 0xFFF078) return true;
+            return false;
+        });
+    }
+
+    int32_t screen_w_ = 1600, screen_h_ = 900;
+    TempDir dir_;
+    std::unique_ptr<XvfbServer> x_;
+    std::unique_ptr<ProgramProcess> program_;
+    std::unique_ptr<GameWindow> win_;
+};
