@@ -93,6 +93,8 @@ void MainExecutive::ReportStartupError(const ScriptException& e) {
     static const std::string kCaption = Sjis("初期起動エラー %d");
     char caption[64];
     std::snprintf(caption, sizeof caption, kCaption.c_str(), startup_phase);
+    startup_error_caption_ = caption;
+    startup_error_text_ = e.Text();
     platform_.window->MessageBox(e.Text(), caption, MessageBoxFlags::IconError);
     startup_done = 0;
     platform_.window->PostMessage({Msg::Close, 0, 0});

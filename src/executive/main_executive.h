@@ -54,6 +54,10 @@ public:
     // in a message box captioned with the start-up phase and close the window).
     void Initialize();
     void ReportStartupError(const ScriptException& e);
+    // The caption and text of the start-up error reported, empty when there was none (the
+    // program also writes it to its standard error and exits with a failure status).
+    const std::string& StartupErrorCaption() const { return startup_error_caption_; }
+    const std::string& StartupErrorText() const { return startup_error_text_; }
     void SetGameTitle(const std::string& record);
     // The variable banks, the script tables and the script arrays from the system data:
     // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV with their
@@ -804,6 +808,7 @@ public:
     void MarkSetButton(int32_t set, int32_t button);
 
 private:
+    std::string startup_error_caption_, startup_error_text_;
     bool LoadScriptText(int32_t n);
     // Bounded save-block reading.
     int32_t RemainingStateBytes() const;
