@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/cp932.h"
+
 namespace {
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
@@ -37,4 +39,9 @@ ScriptException FormatScriptException(const char* format, ...) {
     }
     va_end(args);
     return ScriptException(text);
+}
+
+ScriptException UnreadableScriptException(int32_t script) {
+    static const std::string kUnreadable = Sjis("スクリプト %d のデータが壊れていて読めません");
+    return FormatScriptException(kUnreadable.c_str(), script);
 }

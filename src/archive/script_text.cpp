@@ -29,9 +29,10 @@ uint32_t ReadU32(const uint8_t* p) {
 
 }  // namespace
 
-void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
+bool ScriptText::SplitRecords(const uint8_t* data, size_t length) {
     lines_.clear();
-    if (!data) return;
+    if (!data) return true;
+    bool whole = true;
     size_t i = 0;
     // Each record needs its whole 4-byte length field.
     while (length - i >= 4 && i < length) {
@@ -40,7 +41,10 @@ void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
         if (declared <= 0) continue;  // a zero (or negative) length gives no line
         // The body is cut at the end of the data.
         size_t body = size_t(declared);
-        if (body > length - i) body = length - i;
+        if (body > length - i) {
+            body = length - i;
+            whole = false;
+        }
         const uint8_t* p = data + i;
         i += body;
         if (body == 0) continue;
@@ -51,18 +55,23 @@ void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
             line.text_key = body >= 2 ? p[1] : 0;
             line.data[0] = 'S';
             size_t text = body > 5 ? body - 5 : 0;
-            if (text > size_t(ScriptRecordBuffer::kDataSize - 1))
+            if (text > size_t(ScriptRecordBuffer::kDataSize - 1)) {
                 text = size_t(ScriptRecordBuffer::kDataSize - 1);
+                whole = false;
+            }
             if (text) std::memcpy(line.data + 1, p + 5, text);
             line.data_length = int32_t(text + 1);
         } else {
-            size_t n = body > size_t(ScriptRecordBuffer::kDataSize)
-                           ? size_t(ScriptRecordBuffer::kDataSize)
-                           : body;
+            size_t n = body;
+            if (n > size_t(ScriptRecordBuffer::kDataSize)) {
+                n = size_t(ScriptRecordBuffer::kDataSize);
+                whole = false;
+            }
             std::memcpy(line.data, p, n);
             line.data_length = int32_t(n);
         }
     }
+    return whole;
 }
 
 void ScriptText::ResetCursor() {

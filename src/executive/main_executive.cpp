@@ -25,7 +25,10 @@ bool MainExecutive::LoadScriptText(int32_t n) {
         script.ResetCursor();
         return true;
     }
-    return lzw_.LoadScript(n) == 1;
+    const int loaded = lzw_.LoadScript(n);
+    // Bytes that are not a script end the run in the script-error path.
+    if (loaded == -1) throw UnreadableScriptException(n);
+    return loaded == 1;
 }
 
 std::map<int32_t, int32_t>& MainExecutive::GlobalFlags() { return lzw_.GlobalFlags(); }
@@ -38,7 +41,12 @@ uint32_t MainExecutive::RandomBelow(uint32_t n) {
 
 void MainExecutive::Tick(MessageRecord* message) {
     tick_message = message;
-    if (!running) return;
+    if (!running) {
+        // A stopped executive (after a script error) waits like a waiting one instead of
+        // letting the loop run at full speed.
+        if (platform_.clock) platform_.clock->Sleep(1);
+        return;
+    }
     try {
         // 2. A waiting executive does not spin at full speed.
         if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {

@@ -74,8 +74,9 @@ bool COrvellaApp::StartUp() {
         ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
     if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
 
-    // 12
-    if (executive_.ReadGlobalSave() == 0) return false;
+    // 12; after a start-up error (in its box already) the global save file of a game
+    // that did not start is not read, so that no second box follows.
+    if (executive_.StartupErrorText().empty() && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.full_screen_setting;
     display_.stretch = executive_.full_screen_scaling;
 

@@ -33,8 +33,10 @@ protected:
     std::string Game() const { return dir_.Path() + "/game"; }
     std::string Err() const { return ReadWholeFile(dir_.Path() + "/stderr.txt"); }
 
-    // Starts the program on the game folder and finds its window (w x h picture).
-    bool Start(const std::vector<std::string>& extra_env = {}, int32_t w = 1280, int32_t h = 720) {
+    // Starts the program on the game folder and finds its window (w x h picture) unless
+    // `find_window` is false.
+    bool Start(const std::vector<std::string>& extra_env = {}, int32_t w = 1280, int32_t h = 720,
+               bool find_window = true) {
 #ifdef ORVELLA_PROGRAM
         std::vector<std::string> env{"DISPLAY=" + x_->Display(),   "QT_QPA_PLATFORM=xcb",
                                      "SDL_AUDIODRIVER=dummy",       "HOME=" + dir_.Path(),
@@ -42,10 +44,11 @@ protected:
         env.insert(env.end(), extra_env.begin(), extra_env.end());
         program_ = std::make_unique<ProgramProcess>(ORVELLA_PROGRAM, std::vector<std::string>{"--game", Game()}, env,
                                                     dir_.Path() + "/stderr.txt");
+        if (!find_window) return true;
         win_ = std::make_unique<GameWindow>(*x_, program_->Pid(), w, h);
         return win_->Found();
 #else
-        (void)extra_env, (void)w, (void)h;
+        (void)extra_env, (void)w, (void)h, (void)find_window;
         return false;
 #endif
     }
