@@ -73,3 +73,12 @@ TEST_F(XGameTest, AnUnreadableScriptCalledLaterStopsTheExecutiveAndTheLoopRests)
     ASSERT_EQ(shot.Width(), 640);
     EXPECT_NE(shot.PixelAt(320, 240), 0xFFFFFFu);
 }
+
+TEST_F(XGameTest, WithoutASoundDeviceTheGamePlaysAndSaysOnceThatSoundIsOff) {
+    BuildSampleGame().Write(Game());
+    // ALSA with a device that does not exist.
+    ASSERT_TRUE(Start({"SDL_AUDIODRIVER=alsa", "AUDIODEV=orvella-no-such-device"}));
+    ASSERT_TRUE(WaitForPage(8000)) << Err();
+    EXPECT_EQ(Count(Err(), "orvella: sound is off: "), 1u) << Err();
+    EXPECT_EQ(Err().find("ALSA lib"), std::string::npos) << Err();
+}

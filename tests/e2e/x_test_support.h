@@ -41,6 +41,12 @@ protected:
         std::vector<std::string> env{"DISPLAY=" + x_->Display(),   "QT_QPA_PLATFORM=xcb",
                                      "SDL_AUDIODRIVER=dummy",       "HOME=" + dir_.Path(),
                                      "XDG_DATA_HOME=" + dir_.Path() + "/data", "XDG_RUNTIME_DIR=" + dir_.Path()};
+        // The test's own variables replace these.
+        std::erase_if(env, [&](const std::string& v) {
+            for (const std::string& e : extra_env)
+                if (e.substr(0, e.find('=') + 1) == v.substr(0, v.find('=') + 1)) return true;
+            return false;
+        });
         env.insert(env.end(), extra_env.begin(), extra_env.end());
         program_ = std::make_unique<ProgramProcess>(ORVELLA_PROGRAM, std::vector<std::string>{"--game", Game()}, env,
                                                     dir_.Path() + "/stderr.txt");
