@@ -159,6 +159,8 @@ TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Count(run.err, "[message box] 終了テスト\n終了しますか？\n"), 2u) << run.err;
     EXPECT_EQ(Count(run.err, "[message box]"), 2u) << run.err;
+    // The box's buttons speak Japanese, as its text does.
+    EXPECT_EQ(Count(run.err, "終了しますか？\n[buttons] はい いいえ\n"), 2u) << run.err;
     const size_t no = run.err.find("[answer] no\n");
     const size_t yes = run.err.find("[answer] yes\n");
     EXPECT_NE(no, std::string::npos) << run.err;
