@@ -52,3 +52,47 @@ TEST_F(XGameTest, ThePopUpMenuOfScenesDrawsItsFrameAroundEveryItem) {
     // Four items of 33-pixel text need at least four rows.
     EXPECT_GE(box.Height(), 4 * 33);
 }
+
+namespace {
+
+// A 1920 x 1080 screen: the 1280 x 720 game fills it at one and a half times its size.
+class XFullScreenTest : public XGameTest {
+protected:
+    XFullScreenTest() { screen_w_ = 1920, screen_h_ = 1080; }
+};
+
+}  // namespace
+
+TEST_F(XFullScreenTest, AltEnterShowsThePictureExactlyCentredOnTheScreen) {
+    BuildSampleGame().Write(Game());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForPage(8000));
+    win_->Move(640, 300);
+    x_->Xdotool({"keydown", "alt"});
+    x_->Xdotool({"key", "Return"});
+    x_->Xdotool({"keyup", "alt"});
+    // The sky's top colour reaches the top row once the picture fills the screen.
+    auto sky = [](uint32_t rgb) { return (rgb & 0xFF) > 150 && (rgb >> 16 & 0xFF) < 120; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Surface screen;
+    while (std::chrono::steady_clock::now() < deadline) {
+        screen = x_->Screen();
+        if (sky(screen.PixelAt(960, 20)) && sky(screen.PixelAt(20, 20))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen = x_->Screen();
+    WriteSurfacePng(screen, TestOutputPath("x-full-screen.png"));
+    ASSERT_TRUE(sky(screen.PixelAt(960, 20))) << "not in full screen";
+    // No black rows above or below, no black columns beside: row 0 is the sky, the last
+    // row the message frame's light edge (its last 3 rows, 4.5 on the screen).
+    for (int32_t x : {0, 960, 1919}) {
+        EXPECT_TRUE(sky(screen.PixelAt(x, 0))) << std::hex << screen.PixelAt(x, 0);
+        EXPECT_EQ(screen.PixelAt(x, 1079), 0xB7C3E8u) << std::hex << screen.PixelAt(x, 1079);
+        EXPECT_EQ(screen.PixelAt(x, 1076), 0xB7C3E8u) << std::hex << screen.PixelAt(x, 1076);
+    }
+    for (int32_t y : {0, 540, 1079}) {
+        EXPECT_NE(screen.PixelAt(0, y), 0u) << y;
+        EXPECT_NE(screen.PixelAt(1919, y), 0u) << y;
+    }
+}
