@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
 
 #include "platform/cp932.h"
 
@@ -44,4 +45,12 @@ ScriptException FormatScriptException(const char* format, ...) {
 ScriptException UnreadableScriptException(int32_t script) {
     static const std::string kUnreadable = Sjis("スクリプト %d のデータが壊れていて読めません");
     return FormatScriptException(kUnreadable.c_str(), script);
+}
+
+ScriptException ScriptErrorFrom(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        static const std::string kOutOfMemory = Sjis("メモリが足りません");
+        return ScriptException(kOutOfMemory);
+    }
+    return ScriptException(e.what());
 }

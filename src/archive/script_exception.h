@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 class ScriptException {
@@ -29,3 +30,7 @@ std::string CutShiftJis(const std::string& text, size_t limit);
 
 // The error of a script whose bytes are not a script (LZW::LoadScript returned -1).
 ScriptException UnreadableScriptException(int32_t script);
+// The script error that reports an exception from outside the runtime's own errors, so
+// that it is shown and handled like one: memory exhausted becomes "メモリが足りません",
+// any other exception its own text.
+ScriptException ScriptErrorFrom(const std::exception& e);

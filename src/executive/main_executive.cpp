@@ -8,7 +8,7 @@
 #include "platform/window.h"
 
 MainExecutive::MainExecutive(const Platform& platform) : platform_(platform) {
-    last_wait_tick = platform_.clock ? platform_.clock->TickCount() : 0;
+    script_.last_wait_tick = platform_.clock ? platform_.clock->TickCount() : 0;
     random_.SeedFromTime();
 }
 
@@ -40,8 +40,8 @@ uint32_t MainExecutive::RandomBelow(uint32_t n) {
 }
 
 void MainExecutive::Tick(MessageRecord* message) {
-    tick_message = message;
-    if (!running) {
+    script_.tick_message = message;
+    if (!script_.running) {
         // A stopped executive (after a script error) waits like a waiting one instead of
         // letting the loop run at full speed.
         if (platform_.clock) platform_.clock->Sleep(1);
@@ -120,7 +120,7 @@ void MainExecutive::Tick(MessageRecord* message) {
         // 18.
         if (button_set_wait) return;
         // 19.
-        if (operands.line_ended) LoadNextScriptLine();
+        if (script_.operands.line_ended) LoadNextScriptLine();
         // 20.
         if (skip_to_next_choice == 2) skip_to_next_choice = 0;
         if (skip_to_unread == 2) skip_to_unread = 0;
@@ -128,13 +128,15 @@ void MainExecutive::Tick(MessageRecord* message) {
         StepScript();
     } catch (const ScriptException& e) {
         ReportScriptError(e);
+    } catch (const std::exception& e) {
+        ReportScriptError(ScriptErrorFrom(e));
     }
 }
 
 void MainExecutive::ReportScriptError(const ScriptException& e) {
     static const std::string kCaption = Sjis("エラー");
     platform_.window->MessageBox(e.Text(), kCaption, MessageBoxFlags::IconError);
-    running = 0;
+    script_.running = 0;
 }
 
 void MainExecutive::TickTimedWait() {
@@ -146,8 +148,8 @@ void MainExecutive::TickTimedWait() {
 }
 
 void MainExecutive::LoadNextScriptLine() {
-    next_line = CurrentScript().CopyCurrentLine();
-    if (next_line.IsFileEnd()) {
+    script_.next_line = CurrentScript().CopyCurrentLine();
+    if (script_.next_line.IsFileEnd()) {
         if (!call_stack.empty()) {
             ReturnFromCall();
         } else {
@@ -156,7 +158,7 @@ void MainExecutive::LoadNextScriptLine() {
         call_local_variables.clear();
         call_local_count = 0;
     }
-    current_line.Clear();
+    script_.current_line.Clear();
     CurrentScript().AdvanceLine();
 }
 
@@ -170,7 +172,7 @@ void MainExecutive::StepScript() {
     }
     // 3. Typewriter.
     if (!choice_shown && !skip_to_next_choice && !skip_to_unread) {
-        if (StepTypewriter() == 0) operands.line_ended = 1;
+        if (StepTypewriter() == 0) script_.operands.line_ended = 1;
     }
     // 4. Click wait.
     if (MessageClickWait()) {
@@ -186,6 +188,6 @@ void MainExecutive::StepScript() {
         return;
     }
     // 5. Exactly one instruction.
-    int32_t code = operands.ReadCommandCode(current_line);
+    int32_t code = script_.operands.ReadCommandCode(script_.current_line);
     DispatchInstruction(code);
 }

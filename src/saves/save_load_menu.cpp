@@ -117,7 +117,7 @@ void MainExecutive::ScanSaveSlots() {
             drop_thumbnail();
             SlotReader r(bytes);
             int32_t version = 0;
-            if (ReadWholeSaveFile(path, bytes) && r.Int(version) && version == save_version) {
+            if (ReadWholeSaveFile(path, bytes) && r.Int(version) && version == script_.save_version) {
                 // A file of this version that ends early keeps the other-version look: it
                 // cannot be loaded, and saving over it asks first.
                 int32_t count = 0;

@@ -35,24 +35,24 @@ bool COrvellaApp::StartUp() {
     window.SetTitle(kAppName);
     window.SetWindowRect(Rect::FromSize(r.left, r.top, r.right, r.bottom));
 
-    // 3: a start-script number after the options.
-    executive_.start_script = std::atoi(options_.command_line.c_str());
-    executive_.program_folder = options_.game_folder;
-
     // 4
-    executive_.Initialize();
+    executive_.Initialize(options_.game_folder, std::atoi(options_.command_line.c_str()));
 
     // 5: the text-speed choice is still 0 here, so the default item is checked.
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
     executive_.text_speed_choice = MenuCommand::TextSpeedDefault;
 
-    // 6: client area exactly W x H.
+    // 6: client area exactly W x H (a failed start-up keeps the first size: W and H may be
+    // what it refused).
+    const bool started = executive_.ScriptStatus().startup_done == 1;
     const Surface& frame = executive_.Draw().FrameBuffer();
-    const SystemSettings& s = executive_.Archive().Settings();
-    Rect outer = window.WindowRect();
-    Rect client = window.ClientRect();
-    window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
-                                        outer.Height() + s.H - client.Height()));
+    if (started) {
+        const SystemSettings& s = executive_.Archive().Settings();
+        Rect outer = window.WindowRect();
+        Rect client = window.ClientRect();
+        window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
+                                            outer.Height() + s.H - client.Height()));
+    }
 
     // 7
     window.Show();
@@ -60,12 +60,12 @@ bool COrvellaApp::StartUp() {
 
     // 8-9
     display_.menu_height = window.MenuBarHeight();
-    if (!executive_.game_title.empty()) {
+    if (!executive_.GameTitle().empty()) {
         if (executive_.auto_mode) {
             static const std::string kAutoTitle = Sjis("（Auto Mode）");
-            window.SetTitle(executive_.game_title + kAutoTitle);
+            window.SetTitle(executive_.GameTitle() + kAutoTitle);
         } else {
-            window.SetTitle(executive_.game_title);
+            window.SetTitle(executive_.GameTitle());
         }
     }
 
@@ -74,9 +74,9 @@ bool COrvellaApp::StartUp() {
         ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
     if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
 
-    // 12; after a start-up error (in its box already) the global save file of a game
-    // that did not start is not read, so that no second box follows.
-    if (executive_.StartupErrorText().empty() && executive_.ReadGlobalSave() == 0) return false;
+    // 12: after a failed start-up the global save file is neither read nor judged; the
+    // start-up error has told the player what is wrong, and the file is not to blame.
+    if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.full_screen_setting;
     display_.stretch = executive_.full_screen_scaling;
 
@@ -92,7 +92,7 @@ bool COrvellaApp::StartUp() {
 bool COrvellaApp::RunPass() {
     uint32_t now = platform_.clock->TickCount();
     uint32_t elapsed = now - previous_tick_;
-    executive_.frame_time = elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed);
+    executive_.SetFrameTime(elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed));
     previous_tick_ = now;
 
     executive_.Tick(&msg_);
