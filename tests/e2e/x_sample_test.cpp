@@ -3,13 +3,19 @@
 // TEST_OUTPUT_DIR/x-NAME.png). Skipped without the Qt program, Xvfb or xdotool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
+#include "gamedata/animation_builder.h"
+#include "gamedata/game_builder.h"
 #include "gamedata/golden_frames.h"
+#include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "sample_game.h"
+#include "sample_pictures.h"
+#include "walk_then_blink_game.h"
 #include "x_session.h"
 #include "x_test_support.h"
 
@@ -94,5 +100,82 @@ TEST_F(XFullScreenTest, AltEnterShowsThePictureExactlyCentredOnTheScreen) {
     for (int32_t y : {0, 540, 1079}) {
         EXPECT_NE(screen.PixelAt(0, y), 0u) << y;
         EXPECT_NE(screen.PixelAt(1919, y), 0u) << y;
+    }
+}
+
+TEST_F(XGameTest, TheStoryBlinksAfterTheWalkAndTheShakeMovesTheRedFigure) {
+    BuildSampleGame().Write(Game());
+    ASSERT_TRUE(Start());
+    // Title page, then "1" in the menu of scenes: the story.
+    ASSERT_TRUE(WaitForPage(8000));
+    win_->Click(640, 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    win_->Key("1");
+    // The blue figure walks to the centre and blinks there: the eyes (dark dots 25 pixels
+    // either side of the head's middle, at 480 + 160, 160 + 100) close at some point.
+    ASSERT_TRUE(WaitForPage(8000));
+    const Rect eyes = Rect::FromSize(480 + 160 - 40, 160 + 90, 80, 20);
+    auto dark = [](const Surface& s) {
+        int n = 0;
+        for (int32_t y = 0; y < s.Height(); ++y)
+            for (int32_t x = 0; x < s.Width(); ++x) n += s.PixelAt(x, y) == 0x281E1E;
+        return n;
+    };
+    int most = 0, least = 1 << 30;
+    for (int i = 0; i < 100 && (least > most / 2 || most == 0); ++i) {
+        const int n = dark(Crop(win_->Picture(), eyes));
+        most = std::max(most, n), least = std::min(least, n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    win_->Shot("blink");
+    EXPECT_GT(most, 50) << "no open eyes at the centre";
+    EXPECT_LT(least, most / 2) << "the eyes never closed: the blink's frame program did not step";
+    // The question, the list ("2": wait for the dusk), the dusk's page, then the shake.
+    ASSERT_TRUE(NextPage());
+    win_->Click(640, 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    win_->Key("2");
+    ASSERT_TRUE(WaitForPage(8000));
+    win_->Shot("dusk");
+    ASSERT_TRUE(NextPage());
+    win_->Shot("shake");
+    const Rect red = Rect::FromSize(800, 140, 360, 400);
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < 12; ++i) {
+        hashes.push_back(PictureHash(Crop(win_->Picture(), red)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    std::sort(hashes.begin(), hashes.end());
+    const size_t distinct = size_t(std::unique(hashes.begin(), hashes.end()) - hashes.begin());
+    // A vertical shake alternates between two places.
+    EXPECT_GE(distinct, 2u) << "the shaking figure stood still on the screen";
+}
+
+
+TEST_F(XGameTest, AFrameProgramStartedRightAfterAMoveStepsWithAnyTransition) {
+    for (int32_t transition : {9999, 2, 13}) {
+        SCOPED_TRACE(transition);
+        TearDown();
+        BlinkAfterWalkGame(transition).Write(Game());
+        ASSERT_TRUE(Start());
+        // Eyes open and closed in turn, 300 ms each, at the centre pose.
+        const Rect eyes = Rect::FromSize(480 + 160 - 40, 160 + 90, 80, 20);
+        auto dark = [&] {
+            const Surface s = Crop(win_->Picture(), eyes);
+            int n = 0;
+            for (int32_t y = 0; y < s.Height(); ++y)
+                for (int32_t x = 0; x < s.Width(); ++x) n += s.PixelAt(x, y) == 0x281E1E;
+            return n;
+        };
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        int most = 0, least = 1 << 30;
+        for (int i = 0; i < 40; ++i) {
+            const int n = dark();
+            most = std::max(most, n), least = std::min(least, n);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        win_->Shot("blink-after-walk-" + std::to_string(transition));
+        EXPECT_GT(most, 50) << "no open eyes at the centre";
+        EXPECT_LT(least, most / 2) << "the frame program did not step";
     }
 }

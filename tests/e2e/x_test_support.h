@@ -70,12 +70,22 @@ protected:
     }
     // A page waits: the sample's click-wait icon (yellow) shows in the message window.
     bool WaitForPage(int timeout_ms) {
-        return WaitForPicture(timeout_ms, [](const Surface& s) {
-            for (int32_t y = 540; y < s.Height(); ++y)
-                for (int32_t x = 0; x < s.Width(); ++x)
-                    if (s.PixelAt(x, y) == 0xFFF078) return true;
-            return false;
-        });
+        return WaitForPicture(timeout_ms, IconShown);
+    }
+
+    // The sample's click-wait icon shows, then a click: true once the next page waits (the
+    // icon went away and came back).
+    bool NextPage(int timeout_ms = 8000) {
+        if (!WaitForPage(timeout_ms)) return false;
+        win_->Click(640, 300);
+        WaitForPicture(3000, [this](const Surface& s) { return !IconShown(s); });
+        return WaitForPage(timeout_ms);
+    }
+    static bool IconShown(const Surface& s) {
+        for (int32_t y = 540; y < s.Height(); ++y)
+            for (int32_t x = 0; x < s.Width(); ++x)
+                if (s.PixelAt(x, y) == 0xFFF078) return true;
+        return false;
     }
 
     int32_t screen_w_ = 1600, screen_h_ = 900;
@@ -84,3 +94,11 @@ protected:
     std::unique_ptr<ProgramProcess> program_;
     std::unique_ptr<GameWindow> win_;
 };
+
+// Hash of a picture's pixels.
+inline uint64_t PictureHash(const Surface& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < s.Height(); ++y)
+        for (int32_t x = 0; x < s.Width(); ++x) h = (h ^ s.PixelAt(x, y)) * 1099511628211ull;
+    return h;
+}

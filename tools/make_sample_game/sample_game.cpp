@@ -70,7 +70,8 @@ struct Scene {
 
 // Slot instruction forms: "slot N 1 frame pose transition speed" shows or changes,
 // "slot N 0 transition speed" hides, "slot N 2 frame from to ms" moves,
-// "slot N 4 kind amplitude period" shakes (kind 115 stops it).
+// "slot N 4 kind amplitude period" shakes (kinds 1 horizontal, 2 vertical, 3 circular;
+// 115 stops it).
 // Transitions: 2 cross-fade, 9 band wipe, 13 mosaic, 3 column cells.
 const char* kStory = R"(
 # The blue figure walks to the centre and starts blinking; then a choice of two ways.
@@ -107,7 +108,8 @@ slot 0 1 2 0 9 1
 slot 2 1 1 0 13 1
 > 夕暮れになりました。赤い人がやって来ました。
 PageBreak
-slot 2 4 0 6 80
+# The ground shakes: the red figure bobs up and down (kind 2, 8 pixels, every 60 ms).
+slot 2 4 2 8 60
 > 地面が揺れています！
 PageBreak
 slot 2 4 115
