@@ -85,6 +85,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     bool was_choosing = false;
     std::vector<std::string> pages;
     bool first_page_checked = false, dusk_checked = false;
+    int empty_waits = 0;
     for (int pass = 0; pass < 60000; ++pass) {
         p.clock.Advance(16);
         const bool choosing = ex.run_mode == 1;
@@ -97,6 +98,11 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
         ASSERT_TRUE(p.app->RunPass());
         ASSERT_EQ(ex.ScriptStatus().running, 1) << "the executive stopped at pass " << pass << ": "
                                  << Cp932ToUtf8(p.window.MessageBoxes().back().text);
+        // A page never waits empty.
+        if (w.page.wait_for_click && ex.run_mode == 0 && w.page.message.empty()) {
+            ++empty_waits;
+            if (empty_waits == 1) WriteSurfacePng(ex.Draw().FrameBuffer(), TestOutputPath("sample-empty-wait.png"));
+        }
         if (w.page.wait_for_click && (pages.empty() || pages.back() != w.page.message)) {
             pages.push_back(w.page.message);
             const Surface& frame = ex.Draw().FrameBuffer();
@@ -112,6 +118,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
         }
     }
     EXPECT_EQ(answered, answers.size());
+    EXPECT_EQ(empty_waits, 0) << "passes that waited for a click on an empty page";
     EXPECT_EQ(ex.run_mode, 1) << "the game did not come back to its menu";
     EXPECT_TRUE(first_page_checked);
     EXPECT_TRUE(dusk_checked);

@@ -60,8 +60,8 @@ constexpr int kMenuButtons = 9;
 
 int32_t ButtonPicture(int label, bool lit) { return kFirstButton + 2 * label + (lit ? 1 : 0); }
 
-// The scenes of the menu, one per feature, each a script that returns to the menu. A
-// feature that gets a scene of its own adds a row here.
+// The scenes of the menu, one per feature, each a script called from the menu that returns
+// to it by running to its end. A feature that gets a scene of its own adds a row here.
 struct Scene {
     const char* label;  // the menu's text (UTF-8)
     int32_t script;
@@ -131,7 +131,6 @@ done:
 slot 1 0 2 1
 slot 2 0 2 1
 slot 0 1 1 0 2 1
-Return
 )";
 
 const char* kText = R"(
@@ -142,7 +141,6 @@ PageBreak
 PageBreak
 > Text in English is typed two letters at a time.
 PageBreak
-Return
 )";
 
 const char* kMenus = R"(
@@ -155,7 +153,6 @@ PageBreak
 PageBreak
 > Right click: the system menu. Wheel away: the backlog. Home: the MENU button.
 PageBreak
-Return
 )";
 
 const Scene kScenes[] = {
@@ -201,7 +198,6 @@ const char* kLeaveAndReturn = R"(
 slot 1 0 13 1
 Wait 800
 slot 1 1 2 1 13 1
-Return
 )";
 
 // The system menu: a button set; its value picks what happens. Cancel (right click) closes.
