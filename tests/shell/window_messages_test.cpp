@@ -339,6 +339,33 @@ TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
     EXPECT_EQ(ex.message_saved_click_wait, 1);
 }
 
+TEST(Routing, OverAChoiceListTheWheelAndPageKeysNeverMoveBetweenChoices) {
+    // Toward the player (a wheel turn down, Page Down) nothing happens; away (a turn up,
+    // Page Up) the wheel script runs with the list kept aside. No key moves a highlight.
+    struct Case {
+        MessageRecord message;
+        bool calls_wheel_script;
+    } cases[] = {
+        {{Msg::MouseWheel, uint64_t(uint16_t(-120)) << 16, 0}, false},
+        {{Msg::KeyDown, VKey::Next, 0}, false},
+        {{Msg::MouseWheel, uint64_t(120) << 16, 0}, true},
+        {{Msg::KeyDown, VKey::Prior, 0}, true},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.Start(kVariableChoices, {{6, "Let $g4 1\nloop:\nGotoLine @loop\n"}}, {{"WH", 6}});
+        h.RunToSelection();
+        MainExecutive& ex = h.Ex();
+        const int32_t hovered = ex.text_win.select_win.hovered;
+        h.Send(c.message);
+        EXPECT_EQ(ex.ScriptStatus().current_script, c.calls_wheel_script ? 6 : 0) << c.message.wParam;
+        EXPECT_EQ(ex.run_mode, c.calls_wheel_script ? 0 : 1) << c.message.wParam;
+        EXPECT_EQ(ex.kept_list, c.calls_wheel_script ? 1 : 0) << c.message.wParam;
+        if (!c.calls_wheel_script) EXPECT_EQ(ex.text_win.select_win.hovered, hovered);
+        EXPECT_EQ(ex.GetVariable(5), 0);
+    }
+}
+
 TEST(KeysAndMenu, CommandsAndKeysReachTheirActions) {
     Harness h;
     h.Start("loop:\nGotoLine @loop\n");
