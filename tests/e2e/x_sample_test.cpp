@@ -179,3 +179,80 @@ TEST_F(XGameTest, AFrameProgramStartedRightAfterAMoveStepsWithAnyTransition) {
         EXPECT_LT(least, most / 2) << "the frame program did not step";
     }
 }
+
+namespace {
+
+// The sample's system menu: its panel edge at the left of the centre column, and the
+// centre of button i (SAVE, LOAD, Q-SAVE, Q-LOAD, BACKLOG, AUTO, SKIP, TITLE, QUIT).
+bool SystemMenuShown(const Surface& s) { return s.PixelAt(481, 300) == 0xF0E6B4; }
+Point MenuButton(int i) { return {640, 34 + 16 + 20 + 48 * i}; }
+bool PopupShown(const Surface& s) { return s.PixelAt(449, 300) == 0xF0E6B4 || s.PixelAt(449, 330) == 0xF0E6B4; }
+
+}  // namespace
+
+TEST_F(XGameTest, TheSampleMenusBacklogAndSavingWorkAndTheVisitCountSurvivesARestart) {
+    BuildSampleGame().Write(Game());
+    // Message boxes and dialogs are answered by the test aid (each is printed to stderr).
+    ASSERT_TRUE(Start({"ORVELLA_TEST_ANSWERS=yes,yes,yes,yes,yes,yes,yes,yes,yes,yes"}));
+    ASSERT_TRUE(WaitForPage(8000));
+    const Surface first = win_->Shot("visit-1");
+    // Right click: the system menu; right click again cancels it.
+    win_->Click(640, 300, 3);
+    ASSERT_TRUE(WaitForPicture(3000, SystemMenuShown)) << Err();
+    ASSERT_TRUE(WaitForStill(3000));
+    win_->Shot("system-menu");
+    win_->Click(640, 20, 3);
+    ASSERT_TRUE(WaitForPicture(3000, [](const Surface& s) { return !SystemMenuShown(s); }));
+    ASSERT_TRUE(WaitForPage(3000)) << "the page did not wait again after the menu";
+    // The page, then the menu of scenes; the wheel turned up opens the backlog over it (the
+    // list is set aside), and a click goes back to the list.
+    win_->Click(640, 300);
+    ASSERT_TRUE(WaitForPicture(4000, PopupShown));
+    win_->Move(640, 100);
+    x_->Xdotool({"click", "4"});
+    ASSERT_TRUE(WaitForPicture(3000, [](const Surface& s) { return !PopupShown(s); })) << "no backlog";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    win_->Shot("backlog");
+    win_->Click(640, 100);
+    ASSERT_TRUE(WaitForPicture(3000, PopupShown)) << "the list did not come back after the backlog";
+    // Home presses the window's MENU button: the system menu; SAVE opens the save dialog.
+    win_->Key("Home");
+    ASSERT_TRUE(WaitForPicture(3000, SystemMenuShown)) << Err();
+    ASSERT_TRUE(WaitForStill(3000));
+    win_->Shot("menu-by-home");
+    win_->Click(MenuButton(0).x, MenuButton(0).y);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Err().find("[dialog]") == std::string::npos && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (Err().find("[dialog]") == std::string::npos) win_->Shot("no-dialog");
+    EXPECT_NE(Err().find("[dialog]"), std::string::npos) << Err();
+    // The menu again (right click over the list), then a quick save writes its file.
+    ASSERT_TRUE(WaitForPicture(3000, PopupShown)) << Err();
+    ASSERT_TRUE(WaitForStill(3000));
+    win_->Shot("after-save");
+    win_->Click(640, 20, 3);
+    ASSERT_TRUE(WaitForPicture(3000, SystemMenuShown)) << Err();
+    ASSERT_TRUE(WaitForStill(3000));
+    win_->Click(MenuButton(2).x, MenuButton(2).y);
+    ASSERT_TRUE(WaitForPicture(3000, PopupShown)) << Err();
+    EXPECT_FALSE(ReadWholeFile(Game() + "/Qsave00.dat").empty()) << Err();
+    // QUIT, and the quit question answered yes.
+    win_->Click(640, 20, 3);
+    ASSERT_TRUE(WaitForPicture(3000, SystemMenuShown)) << Err();
+    ASSERT_TRUE(WaitForStill(3000));
+    win_->Click(MenuButton(8).x, MenuButton(8).y);
+    ASSERT_TRUE(program_->Wait(8000)) << Err();
+    EXPECT_EQ(program_->ExitCode(), 0) << Err();
+    EXPECT_NE(Err().find("終了しますか？"), std::string::npos) << Err();
+
+    // The second run counts the second visit: the first page differs only in its count.
+    ASSERT_TRUE(Start({"ORVELLA_TEST_ANSWERS=yes", "ORVELLA_TEST_CLOSE_AFTER_MS=6000"}));
+    ASSERT_TRUE(WaitForPage(8000));
+    const Surface second = win_->Shot("visit-2");
+    ASSERT_TRUE(program_->Wait(10000)) << Err();
+    EXPECT_EQ(program_->ExitCode(), 0) << Err();
+    EXPECT_EQ(VisitCount(), 2);
+    // The second line of the first page tells the count ("2回目" where it said "1回目").
+    const Rect count_line{60, 630, 800, 690};
+    EXPECT_NE(PictureHash(Crop(second, count_line)), PictureHash(Crop(first, count_line)));
+}

@@ -14,6 +14,14 @@
 #include "gamedata/temp_dir.h"
 #include "x_session.h"
 
+// Hash of a picture's pixels.
+inline uint64_t PictureHash(const Surface& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t y = 0; y < s.Height(); ++y)
+        for (int32_t x = 0; x < s.Width(); ++x) h = (h ^ s.PixelAt(x, y)) * 1099511628211ull;
+    return h;
+}
+
 class XGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,6 +76,21 @@ protected:
         }
         return false;
     }
+    // The picture above the message window holds still for 400 ms (a transition has
+    // ended; the click-wait icon's blinking is left out).
+    bool WaitForStill(int timeout_ms) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        uint64_t last = 0;
+        int same = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const uint64_t h = PictureHash(Crop(win_->Picture(), {0, 0, 1280, 540}));
+            same = h == last ? same + 1 : 0;
+            if (same == 4) return true;
+            last = h;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
     // A page waits: the sample's click-wait icon (yellow) shows in the message window.
     bool WaitForPage(int timeout_ms) {
         return WaitForPicture(timeout_ms, IconShown);
@@ -88,6 +111,10 @@ protected:
         return false;
     }
 
+    // The sample's visit count as its global save file holds it, read back by the runtime
+    // (a start-up of the game folder, before any script runs).
+    int32_t VisitCount();
+
     int32_t screen_w_ = 1600, screen_h_ = 900;
     TempDir dir_;
     std::unique_ptr<XvfbServer> x_;
@@ -95,10 +122,3 @@ protected:
     std::unique_ptr<GameWindow> win_;
 };
 
-// Hash of a picture's pixels.
-inline uint64_t PictureHash(const Surface& s) {
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t y = 0; y < s.Height(); ++y)
-        for (int32_t x = 0; x < s.Width(); ++x) h = (h ^ s.PixelAt(x, y)) * 1099511628211ull;
-    return h;
-}

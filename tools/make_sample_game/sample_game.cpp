@@ -200,11 +200,14 @@ Wait 800
 slot 1 1 2 1 13 1
 )";
 
+// The menu scripts end with the return of a menu script, which also does all that the
+// end-of-menu instruction does (that instruction before it would show a choice list set
+// aside again before the return runs, and the return would then wait behind the list).
 // The system menu: a button set; its value picks what happens. Cancel (right click) closes.
 const char* kSystemMenu = R"(
 SaveMessageState
-ShowClickableMap 0 $g20 9999
-HideClickableMap 0 9999
+ShowClickableMap 0 $g20 2
+HideClickableMap 0 2
 if $g20 = 1
 SaveMenu $g21
 end
@@ -233,7 +236,6 @@ if $g20 = 9
 Quit
 end
 RestoreMessageState
-RestoreAfterMenu
 Return
 )";
 
@@ -252,7 +254,6 @@ RedrawAll
 GotoLine @wait
 leave:
 RestoreMessageState
-RestoreAfterMenu
 Return
 )";
 
@@ -260,7 +261,6 @@ const char* kSaveButton = R"(
 SaveMessageState
 SaveMenu $g21
 RestoreMessageState
-RestoreAfterMenu
 Return
 )";
 
@@ -290,11 +290,13 @@ Rect WindowButtonRect(int i) {
     const int32_t left = 1280 - 20 - (kWindowButtons - i) * (kWindowButtonW + 8);
     return {left, kWindowButtonTop, left + kWindowButtonW, kWindowButtonTop + kWindowButtonH};
 }
-// The system menu: a panel in the middle with the buttons in one column.
-constexpr int32_t kPanelW = 320, kPanelH = 9 * 52 + 28, kPanelX = (1280 - kPanelW) / 2, kPanelY = (720 - kPanelH) / 2;
-constexpr int32_t kMenuButtonW = 260, kMenuButtonH = 44;
+// The system menu: a panel with the buttons in one column, above the message window.
+constexpr int32_t kMenuPitch = 48;
+constexpr int32_t kPanelW = 320, kPanelH = 9 * kMenuPitch + 24, kPanelX = (1280 - kPanelW) / 2,
+                  kPanelY = (540 - kPanelH) / 2;
+constexpr int32_t kMenuButtonW = 260, kMenuButtonH = 40;
 Rect MenuButtonRect(int i) {
-    const int32_t left = kPanelX + (kPanelW - kMenuButtonW) / 2, top = kPanelY + 16 + i * 52;
+    const int32_t left = kPanelX + (kPanelW - kMenuButtonW) / 2, top = kPanelY + 16 + i * kMenuPitch;
     return {left, top, left + kMenuButtonW, top + kMenuButtonH};
 }
 
@@ -359,9 +361,9 @@ GameBuilder BuildSampleGame() {
     window.base_slot = kSlotWindowFrame;
     const int32_t window_scripts[kWindowButtons] = {kScriptBacklog, kScriptSaveButton, kScriptSystemMenu};
     for (int i = 0; i < kWindowButtons; ++i) {
-        ButtonSpec b = Button(kSlotFirstWindowButton + i, WindowButtonRect(i), -1, window_scripts[i], i > 0 ? 1 : 0);
-        b.not_during_choice = 1;
-        window.buttons.push_back(b);
+        // The buttons act over a choice list too (its scripts set the list aside).
+        window.buttons.push_back(
+            Button(kSlotFirstWindowButton + i, WindowButtonRect(i), -1, window_scripts[i], i > 0 ? 1 : 0));
     }
     const std::string window_set = BuildButtonSetDefinition(window);
     game.SetBlobs(window_set, window_set);
