@@ -146,6 +146,8 @@ public:
     // are not a script (a record runs past the data or is longer than a line); the current
     // script is then left as it was.
     int LoadScript(int32_t n);
+    // Whether the script archive has a script of number n.
+    bool HasScript(int32_t n) const;
     ScriptText& CurrentScript() { return script_; }
     const ScriptText& CurrentScript() const { return script_; }
 
@@ -180,6 +182,7 @@ public:
     // Services for decoding pictures (image decoder, message-box window), for the cache
     // and for button-set pictures.
     void SetDecodeServices(const PictureDecodeServices& services);
+    const PictureDecodeServices& DecodeServices() const { return decode_services_; }
     // Button-set base picture `picture_number` (category o), read and decoded into a new
     // picture that is not cached; the button set replaces its previous base picture with
     // it. Null when the number is not below the entry count; throws ScriptException when

@@ -134,7 +134,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     EXPECT_TRUE(seen("二人は黙って夕日を眺めました"));
     EXPECT_TRUE(seen("「こんばんは。いい夕暮れですね。」"));
     EXPECT_TRUE(seen("漢字の上に小さく書かれます"));
-    EXPECT_TRUE(seen("Text in English"));
+    EXPECT_TRUE(seen("English text is typed two letters at a time."));
     EXPECT_TRUE(seen("システムメニューが開きます"));
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     for (const MessageBoxRecord& box : p.window.MessageBoxes())

@@ -139,7 +139,7 @@ text "ルビは\xFF\xFF\x03\x82\xA9\x82\xF1\x82\xB6\x02漢字の上に小さく�
 PageBreak
 > 待ち文字「……」で、文字送りがひと息つきます。
 PageBreak
-> Text in English is typed two letters at a time.
+> English text is typed two letters at a time.
 PageBreak
 )";
 
@@ -151,7 +151,7 @@ PageBreak
 PageBreak
 > 右上のボタン：LOG はバックログ、SAVEはセーブ画面、MENUはシステムメニュー。HomeキーはMENUを押します。
 PageBreak
-> Right click: the system menu. Wheel away: the backlog. Home: the MENU button.
+> Right click: the system menu. Wheel up: the backlog. Home: MENU.
 PageBreak
 )";
 
