@@ -41,12 +41,7 @@ uint32_t MainExecutive::RandomBelow(uint32_t n) {
 
 void MainExecutive::Tick(MessageRecord* message) {
     script_.tick_message = message;
-    if (!script_.running) {
-        // A stopped executive (after a script error) waits like a waiting one instead of
-        // letting the loop run at full speed.
-        if (platform_.clock) platform_.clock->Sleep(1);
-        return;
-    }
+    if (!script_.running) return;
     try {
         // 2. A waiting executive does not spin at full speed.
         if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {
