@@ -151,3 +151,41 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     for (const MessageBoxRecord& box : p.window.MessageBoxes())
         ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
 }
+
+TEST(SampleGame, TheFeaturesScenePlaysATimelineAScoreWithItsGaugeAndTheItemPanel) {
+    Player p;
+    ASSERT_TRUE(p.app->StartUp());
+    MainExecutive& ex = p.app->Executive();
+    const int32_t score_key = 1240 * 600 + 20 * 800 + 10000;
+    bool timeline = false, score = false, panel = false, back_at_menu = false;
+    int choices = 0;
+    bool was_choosing = false;
+    for (int pass = 0; pass < 20000 && !back_at_menu; ++pass) {
+        p.clock.Advance(16);
+        const bool choosing = ex.run_mode == 1;
+        if (choosing && !was_choosing) {
+            // The menu: the fourth scene; in the scene: pick up the key; then the menu again.
+            if (choices == 2) back_at_menu = true;
+            p.window.Inject({Msg::KeyDown, VKey::Digit0 + (choices == 0 ? 4u : 1u), 0});
+            ++choices;
+        }
+        was_choosing = choosing;
+        if (ex.run_mode == 3) timeline = true;
+        if (ex.run_mode == 4 && !panel) {
+            panel = true;
+            // The key picked up and the two items given are listed: three rows.
+            const Surface& f = ex.Draw().FrameBuffer();
+            EXPECT_NE(f.PixelAt(60, 45 + 33 * 2 + 10), f.PixelAt(60, 45 + 33 * 3 + 10));
+            p.window.Inject({Msg::RButtonUp, 0, 0});
+        }
+        for (const auto& [layer, e] : ex.Draw().Entries())
+            if (e.number == score_key) score = true;
+        if (!choosing && pass % 25 == 0 && ex.run_mode == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+        ASSERT_TRUE(p.app->RunPass());
+        ASSERT_TRUE(p.window.MessageBoxes().empty()) << Cp932ToUtf8(p.window.MessageBoxes().back().text);
+    }
+    EXPECT_TRUE(timeline);
+    EXPECT_TRUE(score);
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(back_at_menu);
+}

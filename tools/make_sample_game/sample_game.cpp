@@ -48,6 +48,7 @@ enum Script {
     kScriptText = 2,
     kScriptMenus = 3,
     kScriptLeaveAndReturn = 4,
+    kScriptFeatures = 5,
     kScriptSystemMenu = 10,  // the right-click script and the MENU window button
     kScriptBacklog = 11,     // the wheel script and the LOG window button
     kScriptSaveButton = 12,  // the SAVE window button
@@ -60,6 +61,18 @@ constexpr int kWindowButtons = 3;
 constexpr int kMenuButtons = 9;
 
 int32_t ButtonPicture(int label, bool lit) { return kFirstButton + 2 * label + (lit ? 1 : 0); }
+
+// The pictures of the features scene, after the buttons: the digit strip, the gauge bar,
+// then the item panel's three items (normal, lit, preview each), its background and its
+// close button.
+constexpr int32_t kDigits = kFirstButton + 2 * int32_t(sizeof kButtonLabels / sizeof kButtonLabels[0]);
+constexpr int32_t kGauge = kDigits + 1;
+constexpr int32_t kItems = 3;
+constexpr int32_t kItemNormal = kGauge + 1, kItemLit = kItemNormal + kItems, kItemPreview = kItemLit + kItems;
+constexpr int32_t kPanelBackground = kItemPreview + kItems, kPanelClose = kPanelBackground + 1;
+const char* const kItemLabels[kItems] = {"KEY", "MAP", "LAMP"};
+// The panel's items are game variables 30 to 58; the score is game variable 20.
+constexpr int32_t kFirstItemVariable = 30;
 
 // The scenes of the menu, one per feature, each a script called from the menu that returns
 // to it by running to its end. A feature that gets a scene of its own adds a row here.
@@ -167,10 +180,58 @@ PageBreak
 PageBreak
 )";
 
+// The features scene: a prerecorded timeline, a score with its gauge, and the item panel.
+std::string FeaturesScript() {
+    const std::string digits = std::to_string(kDigits), gauge = std::to_string(kGauge);
+    return R"(
+# A timeline: the red figure slides in over the meadow and stays; a click skips it.
+> 赤い人が滑り込んできます。クリックで飛ばせます。
+PageBreak
+EnterLayerChangeMode 0 1
+CommitWithTransition 2
+> 年表の再生が終わりました。
+PageBreak
+# The score and a gauge that fills as the score grows (1000 is full).
+Let $g20 300
+ShowNumber 1240 20 $g20 )" + digits + R"(
+GaugeFromLeft 40 24 $g20 )" + gauge + R"(
+> 得点と計器です。
+PageBreak
+Let $g20 850
+ShowNumber 1240 20 $g20 )" + digits + R"(
+GaugeFromLeft 40 24 $g20 )" + gauge + R"(
+> 得点が上がり、計器が伸びました。
+PageBreak
+ShowNumber 1240 20 $-1 )" + digits + R"(
+GaugeFromLeft 40 24 $-1 )" + gauge + R"(
+# The item panel lists what the player picked up.
+> 鍵を拾いますか？
+BeginPopupJumpChoices 9999 9999 9999
+PopupChoiceValue2 @take
+text "拾う"
+PopupChoiceValue2 @leave
+text "拾わない"
+ShowPopupChoices -1
+take:
+Let $g30 1
+leave:
+Let $g31 1
+Let $g32 1
+> 持ち物の一覧を開きます。項目を押すと絵が出ます。右クリックで閉じます。
+PageBreak
+OpenItemListPanel
+> 一覧を閉じました。
+PageBreak
+slot 2 0 2 1
+)";
+}
+const std::string kFeatures = FeaturesScript();
+
 const Scene kScenes[] = {
     {"物語：草原と夕暮れ", kScriptStory, kStory},
     {"文字：ルビと英語", kScriptText, kText},
     {"メニューとセーブ", kScriptMenus, kMenus},
+    {"仕掛け：年表、得点、持ち物", kScriptFeatures, kFeatures.c_str()},
 };
 
 // Script 0: the title, the visit count and the menu of scenes.
@@ -336,6 +397,14 @@ GameBuilder BuildSampleGame() {
     }
 
     // The click-wait icon: a frame-list animation of two pictures.
+    // The features scene's pictures (see kDigits).
+    game.AddEntry('b', PngEntry(DrawDigitStrip(24, 30)));
+    game.AddEntry('b', PngEntry(DrawButton("", 400, 24, true)));
+    for (bool lit : {false, true})
+        for (const char* label : kItemLabels) game.AddEntry('b', PngEntry(DrawButton(label, 160, 28, lit)));
+    for (const char* label : kItemLabels) game.AddEntry('b', PngEntry(DrawButton(label, 700, 500, true)));
+    game.AddEntry('b', PngEntry(DrawMenuPanel(1280, 720)));
+    game.AddEntry('b', PngEntry(DrawButton("CLOSE", 121, 29, true)));
     game.AddEntry('c', BuildFrameListAnimation({{kIconA, 300}, {kIconB, 300}}));
 
     // Frame program 0, the blink: the open-eyed figure (also what the slot shows while the
@@ -411,6 +480,23 @@ GameBuilder BuildSampleGame() {
     game.SetKey("WH", kScriptBacklog);
 
     ScriptAssembler as;
+    // The timeline: 1.5 s, the meadow and the red figure moving from off the left edge to
+    // its place; at the end the figure stays in its pose.
+    TimelineSpec slide;
+    slide.total_time = 1500;
+    for (int32_t r = 0; r < 150; ++r)
+        slide.rows.push_back({r, {{kSlotBackground, 1, 255, 0, 0, 0, 0}, {kSlotRed, 1, 255, -240 + r * 1060 / 150, 160, 0, 0}}});
+    slide.closing.push_back({kSlotRed, 1, 0, 0, 0});
+    game.AddEntry('m', BuildTimeline(slide));
+    // The item panel: pictures 0-28 the items, 29-57 their lit looks, 58-86 their previews,
+    // 87 the background, 88 the close button; then the items' variables.
+    std::vector<std::pair<int32_t, int32_t>> panel;
+    for (int32_t base : {kItemNormal, kItemLit, kItemPreview})
+        for (int32_t k = 0; k < 29; ++k) panel.push_back({0, base + (k < kItems ? k : 0)});
+    panel.push_back({0, kPanelBackground});
+    panel.push_back({0, kPanelClose});
+    for (int32_t k = 0; k < 29; ++k) panel.push_back({2, kFirstItemVariable + k});
+    game.AddEntry('v', BuildItemPanelDefinition(panel));
     game.AddEntry('u', MeadowThemeEntry());
     game.AddEntry('u', DuskThemeEntry());
     game.AddEntry('u', JingleEntry());

@@ -245,3 +245,22 @@ RgbaImage DrawMenuPanel(int32_t width, int32_t height) {
         }
     return img;
 }
+
+RgbaImage DrawDigitStrip(int32_t cell, int32_t height) {
+    RgbaImage img(cell * 10, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < cell * 10; ++x) img.Set(x, y, 0, 0, 0, 0);
+    const int scale = 3;
+    for (int d = 0; d < 10; ++d) {
+        const Letter* l = FindLetter(char('0' + d));
+        if (!l) continue;
+        const int x0 = d * cell + (cell - 5 * scale) / 2, y0 = (height - 7 * scale) / 2;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                if (!(l->rows[row] & (0x10 >> col))) continue;
+                for (int sy = 0; sy < scale; ++sy)
+                    for (int sx = 0; sx < scale; ++sx) img.Set(x0 + col * scale + sx, y0 + row * scale + sy, 255, 240, 120, 255);
+            }
+    }
+    return img;
+}

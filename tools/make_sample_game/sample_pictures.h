@@ -34,3 +34,6 @@ std::string EmblemEntryBmp();
 RgbaImage DrawButton(const std::string& label, int32_t width, int32_t height, bool lit);
 // The system menu's panel behind its buttons.
 RgbaImage DrawMenuPanel(int32_t width, int32_t height);
+// Ten digits 0 to 9 side by side, each centred in a cell of `cell` pixels, on a
+// transparent ground: the strip a number picture is cut from.
+RgbaImage DrawDigitStrip(int32_t cell, int32_t height);
