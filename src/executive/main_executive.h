@@ -66,6 +66,10 @@ public:
     // message box captioned with the start-up phase and close the window).
     void Initialize(const std::string& game_folder, int32_t start_script = 0);
     void ReportStartupError(const ScriptException& e);
+    // The caption and text of the start-up error reported, empty when there was none (the
+    // program also writes it to its standard error and exits with a failure status).
+    const std::string& StartupErrorCaption() const { return script_.startup_error_caption; }
+    const std::string& StartupErrorText() const { return script_.startup_error_text; }
     // The largest screen width and height "W:" and "H:" may give; more is a start-up error.
     static constexpr int32_t kMaxScreenSide = 8192;
     void SetGameTitle(const std::string& record);

@@ -16,12 +16,15 @@ COrvellaApp::COrvellaApp(const Platform& platform, AppOptions options)
 COrvellaApp::~COrvellaApp() = default;
 
 int COrvellaApp::InitInstance() {
-    if (StartUp()) {
+    bool started = StartUp();
+    if (started) {
         while (RunPass()) {
         }
     }
     ShutDown();
-    return 0;
+    // A start-up that stopped, or reported an error in its box, fails the program.
+    started = started && executive_.StartupErrorText().empty();
+    return started ? 0 : 1;
 }
 
 bool COrvellaApp::StartUp() {

@@ -647,7 +647,7 @@ public:
         return answers.enabled_ ? &answers : nullptr;
     }
 
-    int Answer(const std::string& text, const std::string& caption, uint32_t buttons) {
+    int Answer(const std::string& text, const std::string& caption, uint32_t buttons, const std::string& labels) {
         std::vector<int> allowed;
         int escape = MessageBoxAnswer::Ok;
         switch (buttons) {
@@ -670,8 +670,8 @@ public:
         for (int a : allowed) {
             if (word == Name(a)) answer = a;
         }
-        std::fprintf(stderr, "[message box] %s\n%s\n[answer] %s\n", Cp932ToUtf8(caption).c_str(),
-                     Cp932ToUtf8(text).c_str(), Name(answer));
+        std::fprintf(stderr, "[message box] %s\n%s\n[buttons] %s\n[answer] %s\n", Cp932ToUtf8(caption).c_str(),
+                     Cp932ToUtf8(text).c_str(), labels.c_str(), Name(answer));
         std::fflush(stderr);
         return answer;
     }
@@ -709,9 +709,6 @@ private:
 }  // namespace
 
 int QtWindow::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
-    if (TestAnswers* answers = TestAnswers::Get())
-        return answers->Answer(text, caption, flags & MessageBoxFlags::ButtonMask);
-
     QMessageBox box(DialogParent());
     box.setWindowTitle(FromSjis(caption));
     box.setTextFormat(Qt::PlainText);
@@ -745,6 +742,18 @@ int QtWindow::MessageBox(const std::string& text, const std::string& caption, ui
     }
     box.setDefaultButton(default_button);
     box.setEscapeButton(escape_button);
+    // The buttons speak the language of the game's texts, whatever the desktop's locale.
+    static const std::pair<QMessageBox::StandardButton, const char*> kLabels[] = {
+        {QMessageBox::Yes, "はい"}, {QMessageBox::No, "いいえ"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "キャンセル"}};
+    std::string labels;
+    for (const auto& [which, label] : kLabels) {
+        if (QAbstractButton* b = box.button(which)) {
+            b->setText(QString::fromUtf8(label));
+            labels += (labels.empty() ? "" : " ") + b->text().toStdString();
+        }
+    }
+    if (TestAnswers* answers = TestAnswers::Get())
+        return answers->Answer(text, caption, flags & MessageBoxFlags::ButtonMask, labels);
 
     BeginModal();
     box.exec();
