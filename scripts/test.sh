@@ -2,7 +2,8 @@
 # Installs what is needed, builds, and runs every test twice: a normal build (with the
 # Qt, SDL2, FFmpeg and font backends), then the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer built with clang, together with the fuzz targets, each of
-# which runs for a bounded time. Either run failing fails the whole.
+# which runs for a bounded time; between them the sound tests under ThreadSanitizer. Any
+# run failing fails the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -12,6 +13,13 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+echo "== thread sanitizer build of the sound tests (the music-stream workers)"
+CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVELLA_TSAN=ON -DORVELLA_APP=OFF -DORVELLA_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target test_sound
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --output-on-failure -j "$jobs" -R '^(Sound|Stream|DeferredVoice)' --timeout 300)
 
 echo "== sanitizer build (ASan + UBSan) with fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "gamedata/animation_builder.h"
 #include "gamedata/archive_builder.h"
+#include "gamedata/audio_builder.h"
 #include "gamedata/button_set_builder.h"
 #include "gamedata/container_builder.h"
 #include "gamedata/game_builder.h"
@@ -159,7 +160,10 @@ Seeds SaveFileSeeds() {
     c.blocks[5] = std::string(44, '\x01');
     c.blocks[7] = std::string(44, '\x02');
     const std::string full = BuildSaveFile(c);
-    return {full, full.substr(0, full.size() / 2)};
+    // Patches of the image the target composes itself ('P', then a 16-bit offset and an
+    // int32 each): none, and one near the end of the executive block.
+    const std::string patched = std::string("P\x40\x00\x01\x00\x00\x00", 7);
+    return {full, full.substr(0, full.size() / 2), "P", patched};
 }
 
 Seeds ButtonSetSeeds() {
@@ -188,6 +192,23 @@ Seeds ButtonSetSeeds() {
             BuildRegionGroupDefinition(group)};
 }
 
+Seeds MusicEntrySeeds() {
+    // A mode byte, then the entry: short tracks, plain and looped, masked and not.
+    const std::string ogg = AudioBuilder::OggVorbisFile(AudioBuilder::Sine(6000, 2, 8000, 400, 9000), 2, 8000);
+    return {std::string("\0", 1) + AudioBuilder::MusicEntry(ogg), "\1" + AudioBuilder::MusicEntry(ogg, 0, 0, 0, false),
+            std::string("\0", 1) + AudioBuilder::MusicEntry(ogg, 1000, 5000, 100),
+            "\1" + AudioBuilder::MusicEntry(ogg, 3000, 100, 0)};
+}
+
+Seeds WaveEntrySeeds() {
+    const std::vector<int16_t> sine = AudioBuilder::Sine(1500, 1, 8000, 400, 9000);
+    return {AudioBuilder::WaveFile(sine, 1, 8000),
+            AudioBuilder::CompressedWaveFile(sine, 1, 8000, AudioBuilder::WaveCodec::kImaAdpcm),
+            AudioBuilder::CompressedWaveFile(sine, 1, 8000, AudioBuilder::WaveCodec::kMsAdpcm),
+            AudioBuilder::CompressedWaveFile(sine, 1, 8000, AudioBuilder::WaveCodec::kMuLaw),
+            AudioBuilder::MaskOgg(AudioBuilder::OggVorbisFile(sine, 1, 8000))};
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -203,6 +224,8 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"global_save", GlobalSaveSeeds},
         {"save_file", SaveFileSeeds},
         {"button_sets", ButtonSetSeeds},
+        {"music_entry", MusicEntrySeeds},
+        {"wave_entry", WaveEntrySeeds},
     };
     return table;
 }

@@ -144,6 +144,8 @@ public:
     // Script n (category a, found by id) into the current script; cursor to line 0.
     // Returns 0 when there is no such script or it cannot be read.
     int LoadScript(int32_t n);
+    // Whether the script archive has a script of number n.
+    bool HasScript(int32_t n) const;
     ScriptText& CurrentScript() { return script_; }
     const ScriptText& CurrentScript() const { return script_; }
 

@@ -160,6 +160,8 @@ public:
     void RedrawAll();
     void RedrawArea(const CPicture& picture);
     void RedrawRect(const Rect& r);
+    // How many times the display list has been drawn (whole or clipped) since construction.
+    uint64_t RedrawCount() const { return redraw_count_; }
     // Updates the greyscale flag for the layer, then 1 when the layer is hidden.
     int32_t IsLayerHidden(int32_t layer);
     void SetTransparencyLevelOnAll(uint8_t level);
@@ -285,6 +287,10 @@ public:
     // Every pass while slots play: row 0 of each playing slot's program stepped and its
     // frame shown. 1 while any slot on the list plays.
     int32_t TickAnimations(const SlotDrawServices& services, int32_t elapsed);
+    // Milliseconds until TickAnimations will change what a playing slot shows: 0 when a
+    // step is due now (or the next change cannot be told ahead), -1 when no playing slot
+    // will change by itself (stopped, on hidden layers, or none).
+    int32_t MillisecondsToNextSlotChange();
     // Every pass while slots shake; 1 while any slot on the list shakes.
     int32_t TickSpriteShake(const SlotDrawServices& services, int32_t elapsed);
     // Removes a playing slot's frame overlays and frees its frame pictures (mode 0 or 1).
@@ -391,13 +397,19 @@ private:
     bool TakeAutoLookOff(GGClickableMap& set, const BottonGG& b);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
+    // Whether a committed, visible entry of the slot shows the picture at (x, y) on the layer.
+    bool FrameShownAt(int32_t layer, int32_t slot, int32_t picture, int32_t x, int32_t y) const;
 
     Surface frame_;
+    uint64_t redraw_count_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t layers_ = 0;
 
     DisplayList display_list_;
+    // The node of the last entry a repaint took off, kept empty for the next insertion, so
+    // that a frame replacing a frame allocates nothing.
+    DisplayList::node_type spare_node_;
     AnimationLayerMap animation_layers_;
 
     Rect clip_rect_;

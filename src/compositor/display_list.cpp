@@ -14,7 +14,10 @@
 DisplayEntry& CDraw::InsertEntry(DisplayEntry entry) {
     const int32_t key = entry.layer;
     // A multimap inserts after the entries of equal key: later pictures draw on top.
-    return display_list_.emplace(key, std::move(entry))->second;
+    if (spare_node_.empty()) return display_list_.emplace(key, std::move(entry))->second;
+    spare_node_.key() = key;
+    spare_node_.mapped() = std::move(entry);
+    return display_list_.insert(std::move(spare_node_))->second;
 }
 
 DisplayEntry& CDraw::PlaceEntry(DisplayEntry entry) {
@@ -115,6 +118,7 @@ void CDraw::RemoveDisplayEntry(int32_t number, int32_t slot) {
 }
 
 int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
+    ++redraw_count_;
     SetClipRectFromPicture(picture);
     FillRect(picture.screen_rect, background_);
     int32_t removed_layer = -1;
@@ -127,7 +131,10 @@ int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
             DisplayEntry& e = it->second;
             if (e.number == number && e.x == x && e.y == y) {
                 removed_layer = layer;
-                it = display_list_.erase(it);
+                const auto next = std::next(it);
+                spare_node_ = display_list_.extract(it);
+                spare_node_.mapped() = DisplayEntry{};  // lets go of the picture
+                it = next;
                 continue;
             }
             if (e.visible == 1 && e.picture) {
@@ -277,6 +284,7 @@ void CDraw::CommitDisplayList(int32_t finish) {
 }
 
 void CDraw::RedrawAll() {
+    ++redraw_count_;
     ClearScreenToBackground();
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;
@@ -291,6 +299,7 @@ void CDraw::RedrawAll() {
 }
 
 void CDraw::DrawLayersClipped() {
+    ++redraw_count_;
     FillRect(clip_rect_, background_);
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;

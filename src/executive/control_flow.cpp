@@ -348,6 +348,7 @@ void MainExecutive::ResetToTitle() {
     // 8. The arrays are rebuilt empty (the initial contents come from the archive).
     for (auto& [number, array] : variable_arrays) array.clear();
     LoadInitialArrays();
+    LoadItemPanelDefinition();
     // 9.
     if (save_snapshot == 1) {
         if (auto_set_aside) {

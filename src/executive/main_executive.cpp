@@ -51,8 +51,8 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 4. The first pass after the item-list panel closed.
-        if (item_panel_active) {
-            item_panel_active = 0;
+        if (item_panel_.active) {
+            item_panel_.active = 0;
             StoreItemPanelVariables();
         }
         // 5-6. Per-pass slot work; each pass stores the result back, so the work stops by
@@ -169,6 +169,7 @@ void MainExecutive::StepScript() {
     // 4. Click wait.
     if (MessageClickWait()) {
         if (instant_display) return;
+        if (!PlayDeferredVoice()) return;
         if (AutoModeTimer(frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;

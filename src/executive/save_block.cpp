@@ -4,6 +4,7 @@
 // bytes; line lengths are cut to a line's 1024 bytes.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "executive/main_executive.h"
 #include "platform/clock.h"
@@ -109,9 +110,10 @@ void MainExecutive::SaveState() {
                 for (int32_t enabled : button_set_enabled) WriteInt(enabled);
         }
     }
-    // 22. The staging display entry.
-    WriteInt(int32_t(staging_entry.size() * 4));
-    for (int32_t field : staging_entry) WriteInt(field);
+    // 22. The staging display entry of the pop-up box or the button-row list.
+    staging.Serialize();
+    WriteInt(staging.buffer.Length());
+    WriteBytes(staging.buffer.Data(), staging.buffer.Length());
     // 23-24.
     WriteInt(script_.second_text_area);
     for (int32_t r : value_registers) WriteInt(r);
@@ -290,10 +292,12 @@ void MainExecutive::LoadState() {
         if (n > RemainingStateBytes()) n = RemainingStateBytes();
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
         ReadBytes(bytes.data(), n);
-        for (size_t f = 0; f < staging_entry.size() && (f + 1) * 4 <= bytes.size(); ++f) {
+        // The fields present are copied back in the order written; the picture stays.
+        int32_t* const fields[] = {&staging.slot,  &staging.number,  &staging.x,     &staging.y,
+                                   &staging.layer, &staging.visible, &staging.extra, &staging.state};
+        for (size_t f = 0; f < std::size(fields) && (f + 1) * 4 <= bytes.size(); ++f) {
             const uint8_t* b = bytes.data() + f * 4;
-            staging_entry[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
-                                       uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+            *fields[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
         }
     }
     // 23-24.

@@ -1,5 +1,6 @@
 #include "shell/orvella_app.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -76,6 +77,11 @@ bool COrvellaApp::StartUp() {
     if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.full_screen_setting;
     display_.stretch = executive_.full_screen_scaling;
+    // Every later write of the global save file records the display as it is then.
+    executive_.SetDisplayWordsSource([this](int32_t& full_screen, int32_t& scaling) {
+        full_screen = display_.full_screen;
+        scaling = display_.stretch;
+    });
 
     // 13
     CollectRefreshRates();
@@ -111,6 +117,9 @@ bool COrvellaApp::RunPass() {
         if (message.code == Msg::Quit) return false;
         if (main_wnd_) main_wnd_->WindowProc(message);
     }
+    // Paced: no pass before the next display refresh, and none before the next message
+    // or the executive's next deadline while nothing moves by itself.
+    platform_.events->WaitForNextPass(uint32_t(std::max(executive_.IdleMilliseconds(), 0)));
     return true;
 }
 
@@ -118,9 +127,8 @@ void COrvellaApp::ShutDown() { main_wnd_.reset(); }
 
 void COrvellaApp::OnMainWindowClose() {
     platform_.window->DestroyMenu();
-    executive_.full_screen_setting = display_.full_screen;
-    executive_.full_screen_scaling = display_.stretch;
     executive_.WriteGlobalSave();
 }
 
-void COrvellaApp::OnMainWindowDestroy() {}
+// The window goes: every stream's worker ended, the one-shot buffers and the device let go.
+void COrvellaApp::OnMainWindowDestroy() { executive_.sound.StopAll(); }
