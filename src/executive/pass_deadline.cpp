@@ -13,7 +13,7 @@ int32_t MainExecutive::IdleMilliseconds() {
     const bool waiting_for_player =
         MessageClickWait() || button_set_wait || (input_wait && input_timeout == -1);
     if (!waiting_for_player && !timed_wait) return 0;
-    const bool moving = resume_selection_request || item_panel_active || run_mode == 4 || sprite_move ||
+    const bool moving = resume_selection_request || item_panel_.active || run_mode == 4 || sprite_move ||
                         movie_playing || sprite_shake || frame_animations || timeline_wait || skip_mode ||
                         skip_to_next_choice || skip_to_unread || auto_mode || voice_wait ||
                         sound.voice_playing || sound.bg_voice_set || MusicFileFading() ||
