@@ -713,7 +713,6 @@ public:
     int32_t right_click_lock = 0;
     int32_t skip_mode = 0;
     int32_t instant_display = 0;
-    int32_t timeline_wait = 0;
     int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
     // The flag a wait or menu call sets the message window's click wait aside in.
     int32_t message_saved_click_wait = 0;
