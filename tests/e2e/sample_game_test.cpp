@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "gamedata/game_app.h"
 #include "gamedata/golden_frames.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
@@ -23,12 +24,7 @@ struct Player : HeadlessPlatform {
         app = std::make_unique<COrvellaApp>(platform, o);
     }
     // Runs passes with 16 ms between them.
-    void Play(int passes) {
-        for (int i = 0; i < passes; ++i) {
-            clock.Advance(16);
-            ASSERT_TRUE(app->RunPass());
-        }
-    }
+    void Play(int passes) { ASSERT_TRUE(RunPasses(*app, clock, passes)); }
 };
 
 // How many of a sample of pixels are not black.
