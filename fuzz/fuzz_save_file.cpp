@@ -99,7 +99,7 @@ void RestoreWholeGame(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> image;
     if (size > 0 && data[0] == 'P') {
-        image.assign(ex.save_image.Data(), ex.save_image.Data() + ex.save_image.Size());
+        image.assign(ex.SaveFiles().save_image.Data(), ex.SaveFiles().save_image.Data() + ex.SaveFiles().save_image.Size());
         for (size_t at = 1; at + 6 <= size && image.size() >= 4; at += 6) {
             const size_t offset = (size_t(data[at]) | size_t(data[at + 1]) << 8) % (image.size() - 3);
             for (size_t k = 0; k < 4; ++k) image[offset + k] = data[at + 2 + k];
@@ -114,11 +114,9 @@ void RestoreWholeGame(const uint8_t* data, size_t size) {
     const size_t entries_before = ex.Draw().Entries().size();
     const bool picture_before = ex.Archive().Pictures().GetCachedPicture(0) != nullptr;
 
-    ex.save_image.Clear();
-    ex.save_image.Append(image.data(), int32_t(image.size()));
     bool restored = false;
     try {
-        restored = ex.RestoreFromSaveImage();
+        restored = ex.RestoreFromSaveBytes(image.data(), image.size());
     } catch (const ScriptException&) {
         std::abort();  // an image that passed the checks failed half-way
     }
