@@ -37,6 +37,7 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 #include "settings/settings_pages.h"
 #include "sound/sound.h"
 #include "sound/sound_switches.h"
@@ -75,9 +76,11 @@ public:
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
-    // Milliseconds the loop may wait for a message before the next pass can change
-    // anything (0: pass on every display refresh; pass_deadline.cpp).
-    int32_t IdleMilliseconds();
+    // When the loop's next pass is due (pass_deadline.cpp): kPassAtOnce, kPassAtNextRefresh,
+    // or the milliseconds after this pass until which only a message makes a pass useful.
+    static constexpr int32_t kPassAtOnce = EventPump::kPassAtOnce;
+    static constexpr int32_t kPassAtNextRefresh = EventPump::kPassAtNextRefresh;
+    int32_t NextPassMilliseconds();
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
     void SetFrameTime(int32_t ms) { wait_.frame_time = ms; }
     // The waits, their targets and the last input (read-only view).

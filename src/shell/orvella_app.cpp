@@ -116,9 +116,8 @@ bool COrvellaApp::RunPass() {
         if (message.code == Msg::Quit) return false;
         if (main_wnd_) main_wnd_->WindowProc(message);
     }
-    // Paced: no pass before the next display refresh, and none before the next message
-    // or the executive's next deadline while nothing moves by itself.
-    platform_.events->WaitForNextPass(uint32_t(std::max(executive_.IdleMilliseconds(), 0)));
+    // Paced: the next pass when the executive has something to do, or a message comes.
+    platform_.events->WaitForNextPass(executive_.NextPassMilliseconds());
     return true;
 }
 

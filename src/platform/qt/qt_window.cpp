@@ -896,14 +896,17 @@ void QtWindow::ProcessEventsUntil(std::chrono::steady_clock::time_point until, b
     wake_timer_.stop();
 }
 
-void QtWindow::WaitForNextPass(uint32_t idle_ms) {
+void QtWindow::WaitForNextPass(int32_t due) {
     using namespace std::chrono;
-    const auto refresh = microseconds(1000000 / std::max(1, ScreenRefreshRate()));
-    // One pass per display refresh at most; the events of the time in between are
-    // taken in (a paint among them uploads the presented image).
-    ProcessEventsUntil(last_pass_ + refresh, false);
-    const auto idle_end = last_pass_ + std::max<steady_clock::duration>(refresh, milliseconds(idle_ms));
-    ProcessEventsUntil(idle_end, true);
+    if (due != kPassAtOnce) {
+        // The events of the time in between are taken in (a paint among them uploads the
+        // presented image). Messages do not make passes more often than the display
+        // refreshes (or than `due` asks, when that is sooner).
+        const steady_clock::duration refresh = microseconds(1000000 / std::max(1, ScreenRefreshRate()));
+        const steady_clock::duration wait = due == kPassAtNextRefresh ? refresh : milliseconds(std::max(due, 0));
+        ProcessEventsUntil(last_pass_ + std::min(wait, refresh), false);
+        ProcessEventsUntil(last_pass_ + wait, true);
+    }
     last_pass_ = steady_clock::now();
 }
 
