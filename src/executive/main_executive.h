@@ -138,8 +138,6 @@ public:
     // Replaces the running game by the state in the save image; false (the game untouched)
     // when the image is damaged: framing, a picture that does not decode, a missing script.
     bool RestoreFromSaveImage();
-    // The same for the bytes of a save file read by the caller.
-    bool RestoreFromSaveBytes(const uint8_t* data, size_t size);
     bool SaveImageRestorable(const uint8_t* data, size_t size);
     // Whether script n can be loaded (from the archive, or the loader a test installs).
     bool ScriptAvailable(int32_t n);

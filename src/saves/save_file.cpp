@@ -180,13 +180,6 @@ bool MainExecutive::ScriptAvailable(int32_t n) {
     return lzw_.HasScript(n);
 }
 
-bool MainExecutive::RestoreFromSaveBytes(const uint8_t* data, size_t size) {
-    if (size > size_t(INT32_MAX)) return false;
-    saves_.save_image.Clear();
-    saves_.save_image.Append(data, int32_t(size));
-    return RestoreFromSaveImage();
-}
-
 bool MainExecutive::RestoreFromSaveImage() {
     // A damaged image is refused while the running game is still whole.
     const size_t image_size = size_t(std::max(saves_.save_image.Size(), 0));
