@@ -185,8 +185,8 @@ void MainExecutive::RestoreFromSaveImage() {
     text_win.page.previous_message.clear();
 
     // 8: the sound block waits for the sound manager.
-    const auto& sound = blocks[SaveBlock::Sound];
-    restored_sound_block.assign(sound.data, sound.data + sound.size);
+    const auto& sound_bytes = blocks[SaveBlock::Sound];
+    restored_sound_block.assign(sound_bytes.data, sound_bytes.data + sound_bytes.size);
 
     // 9: the message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
