@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "archive/le_bytes.h"
+
 void ScriptRecordBuffer::Clear() {
     std::memset(data, 0, sizeof data);
     read_position = 0;
@@ -21,21 +23,13 @@ bool ScriptRecordBuffer::IsFileEnd() const {
     return std::strncmp(data, ScriptText::kFileEnd, size_t(kDataSize)) == 0;
 }
 
-namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-}  // namespace
-
 void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
     lines_.clear();
     if (!data) return;
     size_t i = 0;
     // Each record needs its whole 4-byte length field.
     while (length - i >= 4 && i < length) {
-        int64_t declared = int32_t(ReadU32(data + i));
+        int64_t declared = int32_t(LoadLe32(data + i));
         i += 4;
         if (declared <= 0) continue;  // a zero (or negative) length gives no line
         // The body is cut at the end of the data.

@@ -3,6 +3,7 @@
 // loaded script's cursor and the next raw line; the tick continues from there.
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "archive/script_exception.h"
 #include "executive/condition_expression.h"
 #include "executive/main_executive.h"
@@ -10,11 +11,7 @@
 
 namespace {
 
-int32_t Int32At(const char* p) {
-    uint32_t v = uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 |
-                 uint32_t(uint8_t(p[2])) << 16 | uint32_t(uint8_t(p[3])) << 24;
-    return int32_t(v);
-}
+int32_t Int32At(const char* p) { return int32_t(LoadLe32(reinterpret_cast<const uint8_t*>(p))); }
 
 // Opcode and first number of an instruction line 'M' '#' 'N' op 'N' label; false when the
 // line is not laid out so.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/clock.h"
 
@@ -290,11 +291,10 @@ void MainExecutive::LoadState() {
         if (n > RemainingStateBytes()) n = RemainingStateBytes();
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
         ReadBytes(bytes.data(), n);
-        for (size_t f = 0; f < staging_entry.size() && (f + 1) * 4 <= bytes.size(); ++f) {
-            const uint8_t* b = bytes.data() + f * 4;
-            staging_entry[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
-                                       uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-        }
+        // The fields the bytes hold are restored; the rest keep their values.
+        LeReader fields(bytes.data(), bytes.size());
+        for (int32_t& field : staging_entry)
+            if (!fields.Int(field)) break;
     }
     // 23-24.
     ReadInt(second_text_area);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "archive/le_bytes.h"
+
 namespace {
 
 int32_t LineLength(const ScriptRecordBuffer& line) {
@@ -10,11 +12,7 @@ int32_t LineLength(const ScriptRecordBuffer& line) {
                                                             : line.data_length;
 }
 
-int32_t Int32At(const char* p) {
-    uint32_t v = uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 |
-                 uint32_t(uint8_t(p[2])) << 16 | uint32_t(uint8_t(p[3])) << 24;
-    return int32_t(v);
-}
+int32_t Int32At(const char* p) { return int32_t(LoadLe32(reinterpret_cast<const uint8_t*>(p))); }
 
 // True when `n` bytes starting at the read position lie inside the line and the first
 // one is `tag`.

@@ -5,6 +5,7 @@
 // whose counts run past its end is refused and the game goes on untouched.
 #include <cstdio>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -14,8 +15,8 @@
 namespace {
 
 void AppendInt(SaveImage& image, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    uint8_t b[4];
+    StoreLe32(b, uint32_t(v));
     image.Append(b, 4);
 }
 

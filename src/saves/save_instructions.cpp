@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -39,7 +40,7 @@ bool SaveFileVersion(const std::string& path, int32_t& version) {
     uint8_t b[4];
     const bool ok = std::fread(b, 1, 4, f) == 4;
     std::fclose(f);
-    if (ok) version = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    if (ok) version = int32_t(LoadLe32(b));
     return ok;
 }
 

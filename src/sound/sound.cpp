@@ -7,15 +7,13 @@
 #include <cstring>
 
 #include "archive/format_constants.h"
+#include "archive/le_bytes.h"
 
 namespace {
 
 // The longest decoded sound the manager makes a buffer for (about 12 minutes of 16-bit
 // stereo at 44100 Hz); a damaged Ogg header can announce any length.
 constexpr int64_t kMaxPcmBytes = int64_t(1) << 27;
-
-uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // The in-memory file over the sound data: its bytes and byte count, the read position in
 // the buffer's third field.
@@ -194,12 +192,20 @@ bool Sound::DecodeWaveAcm(AudioFormat& format) {
     const uint8_t* d = sound_data_.Data();
     const int64_t size = sound_data_.Size();
     if (!d || size < 36 || std::memcmp(d + 8, "WAVE", 4) != 0 || std::memcmp(d + 12, "fmt ", 4) != 0) return false;
-    const int64_t fmt_size = ReadLe32(d + 16);
+    // The fmt chunk's size, then its tag, channels and rate, and its bits per sample; the
+    // 36 bytes checked above hold them all.
+    LeReader header(d, size_t(size));
+    uint32_t fmt_length = 0, rate = 0;
+    uint16_t tag = 0, channels = 0, bits = 0;
+    header.Seek(16);
+    header.U32(fmt_length);
+    header.U16(tag);
+    header.U16(channels);
+    header.U32(rate);
+    header.Seek(34);
+    header.U16(bits);
+    const int64_t fmt_size = fmt_length;
     if (fmt_size < 16 || 20 + fmt_size > size) return false;
-    const uint16_t tag = ReadLe16(d + 20);
-    const uint16_t channels = ReadLe16(d + 22);
-    const uint32_t rate = ReadLe32(d + 24);
-    const uint16_t bits = ReadLe16(d + 34);
     // PCM passes through; other encodings need a converter that this build lacks.
     if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1000 || rate > 192000)
         return false;
@@ -210,7 +216,7 @@ bool Sound::DecodeWaveAcm(AudioFormat& format) {
     if (p + 8 > size) return false;
     const int64_t block = int64_t(channels) * (bits / 8);
     // A data chunk announced past the end of the entry keeps the bytes that are there.
-    int64_t n = std::min<int64_t>(ReadLe32(d + p + 4), size - (p + 8));
+    int64_t n = std::min<int64_t>(LoadLe32(d + p + 4), size - (p + 8));
     n = n / block * block;
     if (n <= 0) return false;
     pcm_.AssignBytes(d + p + 8, int32_t(n));
