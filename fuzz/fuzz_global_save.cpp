@@ -5,18 +5,40 @@
 #include <string>
 
 #include "executive/main_executive.h"
+#include "gamedata/game_builder.h"
+#include "gamedata/temp_dir.h"
 #include "platform/headless/headless_clock.h"
 #include "platform/headless/headless_window.h"
+
+namespace {
+
+// A game of version 1 with 20 global variables and three scripts, written once.
+const std::string& GameFolder() {
+    static TempDir dir;
+    static const bool written = [] {
+        GameBuilder game;
+        game.SetKey("VR", 1);
+        game.SetKey("GV", 20);
+        for (int32_t n = 0; n < 3; ++n) game.AddScriptBytes(n, "");
+        game.Write(dir.Path());
+        return true;
+    }();
+    (void)written;
+    return dir.Path();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HeadlessClock clock;
     HeadlessWindow window(clock);
     Platform platform;
+    platform.clock = &clock;
     platform.window = &window;
+    platform.events = &window;
     MainExecutive ex(platform);
-    ex.save_version = 1;
-    ex.global_variable_count = 20;
-    ex.read_flags.Reset(3);
+    ex.Initialize(GameFolder());
+    if (ex.ScriptStatus().startup_done != 1) std::abort();
     const int result = ex.ReadGlobalSaveBytes(data, size);
     const bool posted_close = window.RemovePendingMessage(Msg::Close);
     if (result == 0 && !posted_close) std::abort();

@@ -54,16 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.AV = 3;
     ex.InitializeVariables(settings);
     // Script 0 is the line; scripts 1 to 3 are the same line, other numbers are missing.
-    ex.SetScriptLoader([&](int32_t n, ScriptText& text) {
+    ex.RunFromLoader([&](int32_t n, ScriptText& text) {
         if (n < 0 || n > 3) return false;
         text.SplitRecords(reinterpret_cast<const uint8_t*>(script.data()), script.size());
         return true;
     });
-    ex.running = 1;
     ex.JumpToScript(0);
     MessageRecord message;
-    for (int pass = 0; pass < 12 && ex.running; ++pass) {
-        ex.frame_time = 500;
+    for (int pass = 0; pass < 12 && ex.Running(); ++pass) {
+        ex.SetFrameTime(500);
         ex.Tick(&message);
         if (ex.input_wait && pass == 6) ex.JumpOnInput(Msg::LButtonUp, 0);
     }

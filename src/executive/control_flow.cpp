@@ -31,9 +31,9 @@ bool ReadOpcodeAndLabel(const ScriptRecordBuffer& line, int32_t& opcode, int32_t
 
 int MainExecutive::JumpToScript(int32_t n) {
     if (!LoadScriptText(n)) return 0;
-    operands.line_ended = 1;
-    previous_script = current_script;
-    current_script = n;
+    script_.operands.line_ended = 1;
+    script_.previous_script = script_.current_script;
+    script_.current_script = n;
     message_text_position = 0;
     return 1;
 }
@@ -42,7 +42,7 @@ void MainExecutive::SeekScriptLine(int32_t n) {
     ScriptText& script = CurrentScript();
     script.ResetCursor();
     script.SeekLine(n);
-    next_line = script.CopyCurrentLine();
+    script_.next_line = script.CopyCurrentLine();
 }
 
 void MainExecutive::ReturnFromCall() {
@@ -52,12 +52,12 @@ void MainExecutive::ReturnFromCall() {
     }
     CallFrame frame = std::move(call_stack.back());
     call_stack.pop_back();
-    if_depth = 0;
+    script_.if_depth = 0;
     JumpToScript(frame.script);
     CurrentScript().SeekLine(frame.line);
-    next_line = CurrentScript().CopyCurrentLine();
+    script_.next_line = CurrentScript().CopyCurrentLine();
     message_text_position = frame.message_text_position;
-    if_depth = frame.if_depth;
+    script_.if_depth = frame.if_depth;
     call_local_variables = std::move(frame.call_locals);
     call_local_count = frame.call_local_count;
 }
@@ -66,18 +66,18 @@ void MainExecutive::ReturnFromCall() {
 void MainExecutive::OpTextLine() {
     if (choice_shown && !ChoiceListComplete()) {
         AddChoiceFromTextLine();
-        operands.line_ended = 1;
+        script_.operands.line_ended = 1;
     }
-    if (skip_to_next_choice == 1) operands.line_ended = 1;
+    if (skip_to_next_choice == 1) script_.operands.line_ended = 1;
     if (skip_to_unread == 1 && !choice_shown) {
-        if (LayoutRecordInstant() == 0) operands.line_ended = 1;
+        if (LayoutRecordInstant() == 0) script_.operands.line_ended = 1;
     }
 }
 
 // 0: n script; naming the current script does nothing.
 void MainExecutive::OpJumpScript() {
     int32_t n = FetchIntArg();
-    if (n != current_script) JumpToScript(n);
+    if (n != script_.current_script) JumpToScript(n);
 }
 
 // 1: n line.
@@ -95,10 +95,10 @@ void MainExecutive::OpCallScript() {
 
 void MainExecutive::PushCallFrame(int32_t resume_line) {
     CallFrame frame;
-    frame.script = current_script;
+    frame.script = script_.current_script;
     frame.line = resume_line;
     frame.message_text_position = message_text_position;
-    frame.if_depth = if_depth;
+    frame.if_depth = script_.if_depth;
     frame.call_locals = std::move(call_local_variables);
     frame.call_local_count = call_local_count;
     call_local_variables.clear();
@@ -112,7 +112,7 @@ void MainExecutive::OpJumpToScriptLine() {
     int32_t line = FetchIntArg();
     JumpToScript(script);
     CurrentScript().SeekLine(line);
-    next_line = CurrentScript().CopyCurrentLine();
+    script_.next_line = CurrentScript().CopyCurrentLine();
 }
 
 void MainExecutive::SkipToBlockEnd(int32_t label, bool end_only) {
@@ -130,13 +130,13 @@ void MainExecutive::SkipToBlockEnd(int32_t label, bool end_only) {
 
 // 8: n|v a, operator, n|v b, n label.
 void MainExecutive::OpIfCompare() {
-    operands.compare_operators.clear();
+    script_.operands.compare_operators.clear();
     int32_t a = FetchValueArg();
-    if (!operands.PushCompareOperator(current_line)) ThrowLineError("err");
-    char op = operands.compare_operators.back();
+    if (!script_.operands.PushCompareOperator(script_.current_line)) ThrowLineError("err");
+    char op = script_.operands.compare_operators.back();
     int32_t b = FetchValueArg();
     // A missing label counts as 0.
-    int32_t label = operands.PushNumber(current_line) ? operands.numbers.back() : 0;
+    int32_t label = script_.operands.PushNumber(script_.current_line) ? script_.operands.numbers.back() : 0;
     bool result = false;
     switch (op) {
         case '!': result = a != b; break;
@@ -146,19 +146,19 @@ void MainExecutive::OpIfCompare() {
         case '[': result = a <= b; break;
         case ']': result = a >= b; break;
     }
-    if_depth = int32_t(uint32_t(if_depth) + 1);
+    script_.if_depth = int32_t(uint32_t(script_.if_depth) + 1);
     if (!result) SkipToBlockEnd(label, false);
 }
 
 // 9: n label: the if branch ran to its end; skip the else branch.
 void MainExecutive::OpElse() {
     int32_t label = FetchIntArg();
-    if (if_depth == 0) ThrowLineError("err");
+    if (script_.if_depth == 0) ThrowLineError("err");
     SkipToBlockEnd(label, true);
 }
 
 // 10: the end of a block; its label is not read.
-void MainExecutive::OpEndIf() { if_depth = int32_t(uint32_t(if_depth) - 1); }
+void MainExecutive::OpEndIf() { script_.if_depth = int32_t(uint32_t(script_.if_depth) - 1); }
 
 // 139: s condition, n label.
 void MainExecutive::OpIfExpression() {
@@ -168,7 +168,7 @@ void MainExecutive::OpIfExpression() {
     // The text is handled as a C string.
     if (size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
     int32_t result = EvaluateCondition(text, [this](int32_t i) { return GetVariable(i); });
-    if_depth = int32_t(uint32_t(if_depth) + 1);
+    script_.if_depth = int32_t(uint32_t(script_.if_depth) + 1);
     if (result == 0) SkipToBlockEnd(label, false);
 }
 
@@ -186,11 +186,11 @@ void MainExecutive::OpWaitSinceLast() {
     Clock* clock = platform_.clock;
     if (!clock) return;
     uint32_t now = clock->TickCount();
-    while (now - last_wait_tick <= uint32_t(n)) {
+    while (now - script_.last_wait_tick <= uint32_t(n)) {
         clock->Sleep(1);
         now = clock->TickCount();
     }
-    last_wait_tick = now;
+    script_.last_wait_tick = now;
 }
 
 void MainExecutive::SetUpWaitForInput() {
@@ -287,9 +287,9 @@ void MainExecutive::ReturnFromMenuScript() {
         call_stack.pop_back();
         JumpToScript(frame.script);
         CurrentScript().SeekLine(frame.line);
-        next_line = CurrentScript().CopyCurrentLine();
+        script_.next_line = CurrentScript().CopyCurrentLine();
         message_text_position = frame.message_text_position;
-        if_depth = frame.if_depth;
+        script_.if_depth = frame.if_depth;
         if (message_saved_click_wait == 1) message_click_wait = 1;
         message_saved_click_wait = 0;
     } else {
@@ -329,7 +329,7 @@ void MainExecutive::OpReturnTwice() {
 
 void MainExecutive::ResetToTitle() {
     // 1.
-    if_depth = 0;
+    script_.if_depth = 0;
     call_stack.clear();
     // 2-3. Animation slots, the display list and the screen captures.
     ResetCompositorForTitle();
@@ -364,7 +364,7 @@ void MainExecutive::ResetToTitle() {
     OpEnableRightClickMenu();
     // 14.
     JumpToScript(0);
-    operands.line_ended = 1;
+    script_.operands.line_ended = 1;
     skip_to_next_choice = 0;
     no_more_choices = 0;
 }

@@ -206,8 +206,8 @@ int32_t OpcodeByName(std::string_view name) {
 }
 
 void MainExecutive::DispatchInstruction(int32_t code) {
-    operands.ClearLists();
-    current_opcode = code;
+    script_.operands.ClearLists();
+    script_.current_opcode = code;
     const OpcodeRow* row = FindRow(code);
     if (row && row->handler) (this->*(row->handler))();
 }

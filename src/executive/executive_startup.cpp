@@ -17,22 +17,24 @@ uint32_t Rgb(int32_t r, int32_t g, int32_t b) {
 
 }  // namespace
 
-void MainExecutive::Initialize() {
+void MainExecutive::Initialize(const std::string& game_folder, int32_t start_script) {
+    script_.program_folder = game_folder;
+    script_.start_script = start_script;
     try {
         // Phase 1: archives, script 0, the title; compositor and sound prepared.
-        startup_phase = 1;
-        running = 1;
+        script_.startup_phase = 1;
+        script_.running = 1;
         run_mode = 0;
-        current_script = 0;
-        if_depth = 0;
+        script_.current_script = 0;
+        script_.if_depth = 0;
 
         lzw_.SetDecodeServices({platform_.image_decoder, platform_.window, kApplicationName});
-        lzw_.OpenArchivesAndStartScript(program_folder);
+        lzw_.OpenArchivesAndStartScript(script_.program_folder);
         SetGameTitle(lzw_.SystemRecord(0));
 
         const SystemSettings& s = lzw_.Settings();
-        save_version = s.VR;
-        second_text_area = s.GM;
+        script_.save_version = s.VR;
+        script_.second_text_area = s.GM;
 
         draw_.BuildAnimationSlots(lzw_);
         sound.InitDirectSound(platform_.audio);
@@ -62,10 +64,10 @@ void MainExecutive::Initialize() {
         sprite_move = 0;
         input_wait = 0;
         movie_playing = 0;
-        previous_script = -1;
+        script_.previous_script = -1;
         save_snapshot = 0;
-        startup_phase = 4;
-        startup_done = 1;
+        script_.startup_phase = 4;
+        script_.startup_done = 1;
 
         // The message window's faces and colours; one read-flag table per script.
         if (platform_.fonts) text_win.EnumerateFonts(*platform_.fonts);
@@ -74,14 +76,12 @@ void MainExecutive::Initialize() {
         read_flags.Reset(lzw_.EntryCount('a'));
 
         InitializeVariables(s);
-        right_click_script = s.RC;
-        wheel_script = s.WH;
 
         // A start script from the command line runs first; script 0 resumes at its line 0
         // when it ends.
-        if (start_script != 0) {
+        if (script_.start_script != 0) {
             PushCallFrame(CurrentScript().LineIndex());
-            JumpToScript(start_script);
+            JumpToScript(script_.start_script);
             if (MessageHoldsMessage()) HoldMessageForClick();
         }
     } catch (const ScriptException& e) {
@@ -92,14 +92,14 @@ void MainExecutive::Initialize() {
 void MainExecutive::ReportStartupError(const ScriptException& e) {
     static const std::string kCaption = Sjis("初期起動エラー %d");
     char caption[64];
-    std::snprintf(caption, sizeof caption, kCaption.c_str(), startup_phase);
+    std::snprintf(caption, sizeof caption, kCaption.c_str(), script_.startup_phase);
     platform_.window->MessageBox(e.Text(), caption, MessageBoxFlags::IconError);
-    startup_done = 0;
+    script_.startup_done = 0;
     platform_.window->PostMessage({Msg::Close, 0, 0});
-    running = 0;
+    script_.running = 0;
 }
 
 void MainExecutive::SetGameTitle(const std::string& record) {
     size_t end = record.rfind('\xFE');
-    game_title = end == std::string::npos ? record : record.substr(0, end);
+    script_.game_title = end == std::string::npos ? record : record.substr(0, end);
 }

@@ -8,7 +8,7 @@
 #include "platform/window.h"
 
 MainExecutive::MainExecutive(const Platform& platform) : platform_(platform) {
-    last_wait_tick = platform_.clock ? platform_.clock->TickCount() : 0;
+    script_.last_wait_tick = platform_.clock ? platform_.clock->TickCount() : 0;
     random_.SeedFromTime();
 }
 
@@ -37,8 +37,8 @@ uint32_t MainExecutive::RandomBelow(uint32_t n) {
 }
 
 void MainExecutive::Tick(MessageRecord* message) {
-    tick_message = message;
-    if (!running) return;
+    script_.tick_message = message;
+    if (!script_.running) return;
     try {
         // 2. A waiting executive does not spin at full speed.
         if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {
@@ -112,7 +112,7 @@ void MainExecutive::Tick(MessageRecord* message) {
         // 18.
         if (button_set_wait) return;
         // 19.
-        if (operands.line_ended) LoadNextScriptLine();
+        if (script_.operands.line_ended) LoadNextScriptLine();
         // 20.
         if (skip_to_next_choice == 2) skip_to_next_choice = 0;
         if (skip_to_unread == 2) skip_to_unread = 0;
@@ -126,7 +126,7 @@ void MainExecutive::Tick(MessageRecord* message) {
 void MainExecutive::ReportScriptError(const ScriptException& e) {
     static const std::string kCaption = Sjis("エラー");
     platform_.window->MessageBox(e.Text(), kCaption, MessageBoxFlags::IconError);
-    running = 0;
+    script_.running = 0;
 }
 
 void MainExecutive::TickTimedWait() {
@@ -138,8 +138,8 @@ void MainExecutive::TickTimedWait() {
 }
 
 void MainExecutive::LoadNextScriptLine() {
-    next_line = CurrentScript().CopyCurrentLine();
-    if (next_line.IsFileEnd()) {
+    script_.next_line = CurrentScript().CopyCurrentLine();
+    if (script_.next_line.IsFileEnd()) {
         if (!call_stack.empty()) {
             ReturnFromCall();
         } else {
@@ -148,7 +148,7 @@ void MainExecutive::LoadNextScriptLine() {
         call_local_variables.clear();
         call_local_count = 0;
     }
-    current_line.Clear();
+    script_.current_line.Clear();
     CurrentScript().AdvanceLine();
 }
 
@@ -162,7 +162,7 @@ void MainExecutive::StepScript() {
     }
     // 3. Typewriter.
     if (!choice_shown && !skip_to_next_choice && !skip_to_unread) {
-        if (StepTypewriter() == 0) operands.line_ended = 1;
+        if (StepTypewriter() == 0) script_.operands.line_ended = 1;
     }
     // 4. Click wait.
     if (MessageClickWait()) {
@@ -178,6 +178,6 @@ void MainExecutive::StepScript() {
         return;
     }
     // 5. Exactly one instruction.
-    int32_t code = operands.ReadCommandCode(current_line);
+    int32_t code = script_.operands.ReadCommandCode(script_.current_line);
     DispatchInstruction(code);
 }

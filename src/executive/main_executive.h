@@ -26,10 +26,12 @@
 #include "compositor/dirty_rect_queue.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
+#include "executive/script_state.h"
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "sound/sound.h"
+#include "sound/sound_switches.h"
 #include "windows/clickable_map.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
@@ -50,18 +52,22 @@ public:
     void SaveState() override;
     void LoadState() override;
 
-    // Start-up of the executive, called once with the main window (errors are reported
-    // in a message box captioned with the start-up phase and close the window).
-    void Initialize();
+    // Start-up of the executive, called once with the main window, for the game in
+    // `game_folder`; a non-zero `start_script` runs first (errors are reported in a
+    // message box captioned with the start-up phase and close the window).
+    void Initialize(const std::string& game_folder, int32_t start_script = 0);
     void ReportStartupError(const ScriptException& e);
     void SetGameTitle(const std::string& record);
     // The variable banks, the script tables and the script arrays from the system data:
     // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV with their
-    // initial contents from the archive.
+    // initial contents from the archive; the scripts of the right click ("RC:") and the
+    // wheel ("WH:").
     void InitializeVariables(const SystemSettings& settings);
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
+    // The milliseconds the last loop pass took, measured by the loop before each Tick.
+    void SetFrameTime(int32_t ms) { frame_time = ms; }
     void ReportScriptError(const ScriptException& e);
     void StepScript();
     void LoadNextScriptLine();
@@ -110,6 +116,20 @@ public:
     ScriptText& CurrentScript();
     using ScriptLoader = std::function<bool(int32_t number, ScriptText& script)>;
     void SetScriptLoader(ScriptLoader loader) { script_loader_ = std::move(loader); }
+    // Runs the scripts of `loader` without a start-up from the archive (tests, fuzz
+    // targets): the executive is running at once.
+    void RunFromLoader(ScriptLoader loader) {
+        SetScriptLoader(std::move(loader));
+        script_.running = 1;
+    }
+    // Where the script stands (read-only view): start-up flags, the current script and
+    // line, the operands of the instruction being dispatched.
+    const ScriptState& ScriptStatus() const { return script_; }
+    const std::string& GameTitle() const { return script_.game_title; }
+    bool Running() const { return script_.running != 0; }
+    // After a restore: the saved script loaded again at the saved line (false when the
+    // script is missing).
+    bool ResumeSavedScript();
 
     // --- Operand fetchers: the only way handlers read operands --------------------------
     // Each throws ScriptException "<text> file <script>, line <line>" when the next item
@@ -588,11 +608,6 @@ public:
     std::string TimeStampText();
 
     // --- State ------------------------------------------------------------------------
-    // Start-up state.
-    int32_t startup_phase = 0;
-    int32_t running = 0;
-    int32_t startup_done = 0;
-    int32_t start_script = 0;
     int32_t quit_confirmation = 1;
     // RunMode: 0 script running; 1 a choice window or button set waits; 2 the save/load
     // dialog is open (other modal dialogs leave it); 3 a timeline plays instead of the
@@ -600,30 +615,10 @@ public:
     int32_t run_mode = 0;
     int32_t kept_run_mode = 0;
     int32_t frame_time = 0;
-    int32_t current_script = 0;
-    int32_t previous_script = -1;
-    int32_t if_depth = 0;
-    int32_t save_version = 0;
-    int32_t second_text_area = 0;
     int32_t full_screen_setting = 0;
-    int32_t right_click_script = -1;  // "RC:"
-    int32_t wheel_script = -1;        // "WH:"
-    uint32_t last_wait_tick = 0;  // tick count of the previous opcode 143
 
-    std::string game_title;
-    std::string program_folder;
     std::string save_folder;
     SaveImage save_image;
-
-    // The loop's message record, stored by the tick for the handlers it calls.
-    MessageRecord* tick_message = nullptr;
-
-    // Script lines and operands.
-    ScriptOperands operands;
-    int32_t current_opcode = 0;     // of the instruction being dispatched
-    ScriptRecordBuffer next_line;     // taken from the script, not yet started
-    ScriptRecordBuffer current_line;  // being executed
-    int32_t restore_line_index = 0;   // line index of a loaded save block
 
     // Calls and variables.
     std::deque<CallFrame> call_stack;
@@ -711,17 +706,7 @@ public:
     int32_t start_counter = 0;         // grows by one per start that read the file
     int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
     int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
-    int32_t voice_on = 1;
-    int32_t se_on = 1;
-    int32_t bgm_on = 1;
     int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
-    int32_t music_volume = 0;          // hundredths of a decibel, -10000..0
-    int32_t voice_volume = 0;
-    int32_t se_volume = 0;
-    int32_t bg_voice_volume = 0;
-    int32_t lower_music_during_voice = 0;
-    int32_t bg_voice_on = 1;
-    int32_t movie_volume = -2000;
     // The save/load dialog's outcome: result variable of opcode 63/64, mode (0 save,
     // 1 load), the chosen slot (-1 none) with its file path and status (1 valid, 0 no
     // file, -1 other version).
@@ -784,8 +769,8 @@ public:
     void LoadClickWaitIcon();
     CAnimation* ClickWaitIcon();
     int32_t icon_started_for = -1;
-    // The setting that stops a playing voice when a page is advanced.
-    int32_t stop_voice_on_advance = 0;
+    // The sound settings of the global save file (read-only view).
+    const SoundSwitches& SoundSettings() const { return sound_switches_; }
     // Sound services the message window calls; each answers "nothing plays" until sound
     // lands (executive_message_services.cpp).
     bool VoicePlaying();
@@ -828,4 +813,8 @@ private:
     ScriptLoader script_loader_;
     // The random-number instruction's generator (until the compositor owns one).
     MersenneTwister random_;
+
+    // --- State groups, each declared by the subsystem that uses it -----------------------
+    ScriptState script_;
+    SoundSwitches sound_switches_;
 };

@@ -22,10 +22,10 @@ void MainExecutive::SuspendMessageClickWait() {
 }
 
 void MainExecutive::ContinueAtLine(int32_t n) {
-    current_line.SetText(ScriptText::kFileEnd);
+    script_.current_line.SetText(ScriptText::kFileEnd);
     SeekScriptLine(n);
     // The line sought is taken as the next line; nothing of the interrupted line runs.
-    operands.line_ended = 1;
+    script_.operands.line_ended = 1;
 }
 
 void MainExecutive::CompletePage() {
@@ -74,7 +74,7 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
     // 15-17.
     SetAutoModeAside();
     SuspendSelection();
-    if (button.script != -1 && button.script != current_script) {
+    if (button.script != -1 && button.script != script_.current_script) {
         StopClickWaitIcon();
         PushCallFrame(CurrentScript().LineIndex() - 1);
         JumpToScript(button.script);
@@ -127,7 +127,7 @@ int MainExecutive::OnHomeKey() {
     }
     SetAutoModeAside();
     SuspendSelection();
-    if (button.script != -1 && button.script != current_script) {
+    if (button.script != -1 && button.script != script_.current_script) {
         StopClickWaitIcon();
         PushCallFrame(CurrentScript().LineIndex() - 1);
         JumpToScript(button.script);
@@ -155,11 +155,11 @@ void MainExecutive::OnRightClick() {
     }
     // 5-6.
     CompletePage();
-    if (right_click_script == -1 || right_click_script == current_script || TransitionRunning() || skip_mode) return;
+    if (script_.right_click_script == -1 || script_.right_click_script == script_.current_script || TransitionRunning() || skip_mode) return;
     // 7.
     SuspendSelection();
     PushCallFrame(CurrentScript().LineIndex() - 1);
-    JumpToScript(right_click_script);
+    JumpToScript(script_.right_click_script);
     StopClickWaitIcon();
     SuspendMessageClickWait();
     SetAutoModeAside();
@@ -186,10 +186,10 @@ void MainExecutive::OnMouseWheel(uint32_t w) {
         return;
     }
     // 4. Away from the player: the wheel script, while the window waits for a click.
-    if (wheel_script != -1 && wheel_script != current_script && MessageClickWait()) {
+    if (script_.wheel_script != -1 && script_.wheel_script != script_.current_script && MessageClickWait()) {
         SuspendSelection();
         PushCallFrame(CurrentScript().LineIndex() - 1);
-        JumpToScript(wheel_script);
+        JumpToScript(script_.wheel_script);
         StopClickWaitIcon();
         SuspendMessageClickWait();
         text_win.page.icon_placed = 1;

@@ -35,12 +35,12 @@ void MainExecutive::SaveState() {
     // 1. Time stamp.
     WriteString(TimeStampText());
     // 2-5. The current line and the next raw line.
-    WriteInt(current_line.text_key);
-    WriteInt(current_line.data_length);
-    WriteBytes(current_line.data, current_line.data_length);
-    WriteInt(next_line.data_length);
-    WriteBytes(next_line.data, next_line.data_length);
-    WriteInt(current_line.read_position);
+    WriteInt(script_.current_line.text_key);
+    WriteInt(script_.current_line.data_length);
+    WriteBytes(script_.current_line.data, script_.current_line.data_length);
+    WriteInt(script_.next_line.data_length);
+    WriteBytes(script_.next_line.data, script_.next_line.data_length);
+    WriteInt(script_.current_line.read_position);
     // 6-7. Call frames, oldest first.
     WriteInt(int32_t(call_stack.size()));
     for (const CallFrame& f : call_stack) {
@@ -56,7 +56,7 @@ void MainExecutive::SaveState() {
         }
     }
     // 8-11.
-    WriteInt(if_depth);
+    WriteInt(script_.if_depth);
     WriteInt(int32_t(game_variables.size()));
     for (const auto& [key, value] : game_variables) {
         WriteInt(key);
@@ -82,9 +82,9 @@ void MainExecutive::SaveState() {
     // 13-18.
     WriteInt(frame_animations);
     WriteInt(run_mode);
-    WriteInt(current_script);
+    WriteInt(script_.current_script);
     WriteInt(choice_shown);
-    WriteInt(operands.line_ended);
+    WriteInt(script_.operands.line_ended);
     WriteInt(CurrentScript().LineIndex());
     // 19. Loaded pictures.
     std::vector<SavedPicture> pictures = LoadedPictures();
@@ -114,7 +114,7 @@ void MainExecutive::SaveState() {
     WriteInt(int32_t(staging_entry.size() * 4));
     for (int32_t field : staging_entry) WriteInt(field);
     // 23-24.
-    WriteInt(second_text_area);
+    WriteInt(script_.second_text_area);
     for (int32_t r : value_registers) WriteInt(r);
 }
 
@@ -173,12 +173,12 @@ void MainExecutive::LoadState() {
         ReadBytes(skipped.data(), n);
     }
     // 2-3.
-    current_line.Clear();
-    ReadInt(current_line.text_key);
-    ReadLine(current_line);
+    script_.current_line.Clear();
+    ReadInt(script_.current_line.text_key);
+    ReadLine(script_.current_line);
     // 4.
-    next_line.Clear();
-    ReadLine(next_line);
+    script_.next_line.Clear();
+    ReadLine(script_.next_line);
     // 5. Read and not applied: the current line is read again from its start.
     {
         int32_t ignored = 0;
@@ -206,7 +206,7 @@ void MainExecutive::LoadState() {
     }
     EndBlockIfCut();
     // 8-9.
-    ReadInt(if_depth);
+    ReadInt(script_.if_depth);
     {
         const int32_t g = ReadCount(kPairBytes);
         for (int32_t j = 0; j < g; ++j) {
@@ -246,10 +246,10 @@ void MainExecutive::LoadState() {
     // 13-18.
     ReadInt(frame_animations);
     ReadInt(run_mode);
-    ReadInt(current_script);
+    ReadInt(script_.current_script);
     ReadInt(choice_shown);
-    ReadInt(operands.line_ended);
-    ReadInt(restore_line_index);
+    ReadInt(script_.operands.line_ended);
+    ReadInt(script_.restore_line_index);
     // 19.
     {
         const int32_t p = ReadCount(16);
@@ -297,7 +297,7 @@ void MainExecutive::LoadState() {
             if (!fields.Int(field)) break;
     }
     // 23-24.
-    ReadInt(second_text_area);
+    ReadInt(script_.second_text_area);
     for (int32_t& r : value_registers) ReadInt(r);
 }
 

@@ -23,6 +23,8 @@ void MainExecutive::InitializeVariables(const SystemSettings& settings) {
     script_tables.clear();
     lzw_.LoadScriptTables(script_tables);
     for (int32_t k = 1; k <= settings.AV; ++k) variable_arrays[k];
+    script_.right_click_script = settings.RC;
+    script_.wheel_script = settings.WH;
     LoadInitialArrays();
 }
 
@@ -76,7 +78,7 @@ void MainExecutive::OpLet() {
 
 // 4 to 7: v dest, n|v a, n|v b.
 void MainExecutive::OpArithmetic() {
-    const int32_t code = current_opcode;
+    const int32_t code = script_.current_opcode;
     int32_t dest = FetchVarArg();
     int32_t a = FetchValueArg();
     int32_t b = FetchValueArg();

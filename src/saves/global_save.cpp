@@ -27,14 +27,14 @@ void MainExecutive::WriteGlobalSave() {
     std::vector<uint8_t> out;
     out.reserve(1024);
     // Header.
-    PutInt(out, save_version);
+    PutInt(out, script_.save_version);
     PutInt(out, start_counter);
     PutInt(out, full_screen_setting);
     PutInt(out, full_screen_scaling);
     PutInt(out, text_speed_choice);
-    PutInt(out, voice_on);
-    PutInt(out, se_on);
-    PutInt(out, bgm_on);
+    PutInt(out, sound_switches_.voice_on);
+    PutInt(out, sound_switches_.se_on);
+    PutInt(out, sound_switches_.bgm_on);
     for (int32_t f : font_choice_copies) PutInt(out, f);
     PutInt(out, skip_unread_option);
     for (int32_t w : option_words) PutInt(out, w);
@@ -72,13 +72,13 @@ void MainExecutive::WriteGlobalSave() {
     }
     PutInt(out, GlobalSaveFormat::CheckWord(flags_set, start_counter));
     // Settings block.
-    PutInt(out, music_volume);
-    PutInt(out, voice_volume);
-    PutInt(out, se_volume);
-    PutInt(out, bg_voice_volume);
-    PutInt(out, stop_voice_on_advance);
-    PutInt(out, lower_music_during_voice);
-    PutInt(out, bg_voice_on);
+    PutInt(out, sound_switches_.music_volume);
+    PutInt(out, sound_switches_.voice_volume);
+    PutInt(out, sound_switches_.se_volume);
+    PutInt(out, sound_switches_.bg_voice_volume);
+    PutInt(out, sound_switches_.stop_voice_on_advance);
+    PutInt(out, sound_switches_.lower_music_during_voice);
+    PutInt(out, sound_switches_.bg_voice_on);
     PutInt(out, text_win.current_ms_per_char);
     PutInt(out, text_win.configured_ms_per_char);
     PutInt(out, text_win.auto_ms_per_char);
@@ -110,7 +110,7 @@ int MainExecutive::ReadGlobalSave() {
 
 int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     auto refuse = [this](const std::string& text) {
-        platform_.window->MessageBox(text, game_title, MessageBoxFlags::IconWarning);
+        platform_.window->MessageBox(text, script_.game_title, MessageBoxFlags::IconWarning);
         platform_.window->PostMessage(MessageRecord{Msg::Close, 0, 0});
         return 0;
     };
@@ -118,7 +118,7 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     LeReader r(data, size);
     int32_t version = -1;
     r.Int(version);
-    if (version != save_version) {
+    if (version != script_.save_version) {
         static const std::string kWrongVersion =
             Sjis("グローバルセーブデータを正しく認識できませんでした。\n\"gsave00.dat\"を削除後、再び起動してください");
         return refuse(kWrongVersion);
@@ -131,9 +131,9 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Int(full_screen_setting);
     r.Int(full_screen_scaling);
     r.Int(text_speed_choice);
-    r.Int(voice_on);
-    r.Int(se_on);
-    r.Int(bgm_on);
+    r.Int(sound_switches_.voice_on);
+    r.Int(sound_switches_.se_on);
+    r.Int(sound_switches_.bgm_on);
     for (int32_t& f : font_choice_copies) r.Int(f);
     r.Int(skip_unread_option);
     for (int32_t& w : option_words) r.Int(w);
@@ -189,16 +189,16 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     }
 
     // Settings block: the fields present are applied, the rest keep their values.
-    r.Int(music_volume);
-    r.Int(voice_volume);
-    r.Int(se_volume);
-    r.Int(bg_voice_volume);
-    r.Int(stop_voice_on_advance);
-    r.Int(lower_music_during_voice);
-    r.Int(bg_voice_on);
+    r.Int(sound_switches_.music_volume);
+    r.Int(sound_switches_.voice_volume);
+    r.Int(sound_switches_.se_volume);
+    r.Int(sound_switches_.bg_voice_volume);
+    r.Int(sound_switches_.stop_voice_on_advance);
+    r.Int(sound_switches_.lower_music_during_voice);
+    r.Int(sound_switches_.bg_voice_on);
     // The ducked volume follows the sound manager once it is built; the movie player
     // plays at the music volume.
-    movie_volume = music_volume;
+    sound_switches_.movie_volume = sound_switches_.music_volume;
     r.Int(text_win.current_ms_per_char);
     r.Int(text_win.configured_ms_per_char);
     r.Int(text_win.auto_ms_per_char);

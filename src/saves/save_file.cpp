@@ -63,7 +63,7 @@ std::string MainExecutive::SaveDescription() {
 void MainExecutive::ComposeSaveImage() {
     const std::vector<uint8_t> thumbnail = MakeSaveThumbnail();
     save_image.Clear();
-    AppendInt(save_image, save_version);
+    AppendInt(save_image, script_.save_version);
     AppendCounted(save_image, thumbnail.data(), int32_t(thumbnail.size()));
     AppendCounted(save_image, save_title.data(), int32_t(save_title.size()));
     const std::string description = SaveDescription();
@@ -163,6 +163,12 @@ AnimationSlot* MainExecutive::WindowSlot(int32_t slot) {
     return slot >= 0 && slot < draw_.SlotCount() ? draw_.Slot(slot) : nullptr;
 }
 
+bool MainExecutive::ResumeSavedScript() {
+    if (!LoadScriptText(script_.current_script)) return false;
+    CurrentScript().SeekLine(script_.restore_line_index);
+    return true;
+}
+
 void MainExecutive::RestoreFromSaveImage() {
     SaveImageLayout layout;
     if (!ParseSaveImageLayout(save_image.Data(), size_t(std::max(save_image.Size(), 0)), layout)) return;
@@ -207,7 +213,7 @@ void MainExecutive::RestoreFromSaveImage() {
 
     // 10: the screen background, the saved script at its line.
     draw_.ClearScreenToBackground();
-    if (LoadScriptText(current_script)) CurrentScript().SeekLine(restore_line_index);
+    ResumeSavedScript();
 
     // 11-12: the icon's frames off the list, slots playing again, pictures attached.
     RemoveIconFrameEntries(ClickWaitIcon());
@@ -294,10 +300,10 @@ void MainExecutive::SaveOrLoadSlotFile() {
         if (WriteSaveImageFile(chosen_slot_path)) {
             SetVariable(save_result_variable, 1);
             static const std::string kSaved = Sjis("セーブしました");
-            platform_.window->MessageBox(kSaved, game_title, MessageBoxFlags::IconInformation);
+            platform_.window->MessageBox(kSaved, script_.game_title, MessageBoxFlags::IconInformation);
         } else {
             static const std::string kSaveFailed = Sjis("セーブ失敗しました\nファイルに書き込めません");
-            platform_.window->MessageBox(kSaveFailed, game_title, MessageBoxFlags::IconError);
+            platform_.window->MessageBox(kSaveFailed, script_.game_title, MessageBoxFlags::IconError);
         }
         LeaveSaveLoadDialog();
         return;
@@ -308,7 +314,7 @@ void MainExecutive::SaveOrLoadSlotFile() {
     }
     if (!ReadSaveImageFile(chosen_slot_path)) {
         static const std::string kLoadFailed = Sjis("ロード失敗しました\nファイルを開けません");
-        platform_.window->MessageBox(kLoadFailed, game_title, MessageBoxFlags::IconError);
+        platform_.window->MessageBox(kLoadFailed, script_.game_title, MessageBoxFlags::IconError);
         LeaveSaveLoadDialog();
         return;
     }

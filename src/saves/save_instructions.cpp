@@ -50,7 +50,7 @@ void MainExecutive::OpWriteGlobalSave() { WriteGlobalSave(); }
 
 void MainExecutive::OpConfirmReturnToTitle() {
     static const std::string kQuestion = Sjis("タイトルに戻りますか？");
-    const int answer = platform_.window->MessageBox(kQuestion, game_title,
+    const int answer = platform_.window->MessageBox(kQuestion, script_.game_title,
                                                     MessageBoxFlags::YesNo | MessageBoxFlags::IconInformation);
     if (answer == MessageBoxAnswer::Yes) ResetToTitle();
 }
@@ -85,7 +85,7 @@ void MainExecutive::OpQuickLoad() {
         const std::string path = QuickSavePath(n);
         int64_t time = 0;
         int32_t version = 0;
-        if (!LastWriteTime(path, time) || !SaveFileVersion(path, version) || version != save_version) continue;
+        if (!LastWriteTime(path, time) || !SaveFileVersion(path, version) || version != script_.save_version) continue;
         if (newest == -1 || time > newest_time) {
             newest = n;
             newest_time = time;
@@ -93,8 +93,8 @@ void MainExecutive::OpQuickLoad() {
     }
 
     static const std::string kCaptionFormat = Sjis("%s （クイックロード）");
-    std::vector<char> caption(kCaptionFormat.size() + game_title.size() + 1);
-    std::snprintf(caption.data(), caption.size(), kCaptionFormat.c_str(), game_title.c_str());
+    std::vector<char> caption(kCaptionFormat.size() + script_.game_title.size() + 1);
+    std::snprintf(caption.data(), caption.size(), kCaptionFormat.c_str(), script_.game_title.c_str());
     const std::string caption_text(caption.data());
 
     int64_t time = 0;

@@ -109,7 +109,7 @@ int32_t CSListCtrl::ChooseSlot(Dialog& dialog) {
     Window* window = ex_.Env().window;
     if (quick && mode == 0) {
         static const std::string kNoQuickSave = Sjis("クイックセーブ枠に直接セーブできません。");
-        if (window) window->MessageBox(kNoQuickSave, ex_.game_title, MessageBoxFlags::IconInformation);
+        if (window) window->MessageBox(kNoQuickSave, ex_.GameTitle(), MessageBoxFlags::IconInformation);
         return 0;
     }
     if (mode == 1 && status != SlotStatus::Valid) return 0;
@@ -118,7 +118,7 @@ int32_t CSListCtrl::ChooseSlot(Dialog& dialog) {
         static const std::string kOverwriteOther =
             Sjis("バージョンの異なるセーブデータが既に存在します\n上書きしますか？");
         const int answer =
-            window ? window->MessageBox(status == SlotStatus::Valid ? kOverwrite : kOverwriteOther, ex_.game_title,
+            window ? window->MessageBox(status == SlotStatus::Valid ? kOverwrite : kOverwriteOther, ex_.GameTitle(),
                                         MessageBoxFlags::OkCancel | MessageBoxFlags::IconQuestion)
                    : MessageBoxAnswer::Cancel;
         if (answer != MessageBoxAnswer::Ok) return 1;

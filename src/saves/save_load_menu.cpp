@@ -95,7 +95,7 @@ void MainExecutive::ScanSaveSlots() {
             const bool read = ReadWholeSaveFile(path, bytes);
             LeReader r(bytes.data(), bytes.size());
             int32_t version = 0;
-            if (read && r.Int(version) && version == save_version) {
+            if (read && r.Int(version) && version == script_.save_version) {
                 // A file of this version that ends early keeps the other-version look: it
                 // cannot be loaded, and saving over it asks first.
                 int32_t count = 0;

@@ -63,7 +63,7 @@ int COrvellaApp::EnterFullScreen() {
     static const std::string kNoMode =
         Sjis("対応する画面モードが検出されませんでした。\n"
              "「システム設定」内の「画像出力設定」でフルスクリーン表示の設定を変更してください。");
-    platform_.window->MessageBox(kNoMode, executive_.game_title, MessageBoxFlags::IconInformation);
+    platform_.window->MessageBox(kNoMode, executive_.GameTitle(), MessageBoxFlags::IconInformation);
     return 0;
 }
 

@@ -64,7 +64,7 @@ private:
 // show nothing.
 void COrvellaApp::ShowAboutBox() {
     if (!platform_.dialogs) return;
-    AboutBoxHandler handler(executive_.game_title);
+    AboutBoxHandler handler(executive_.GameTitle());
     platform_.dialogs->RunModal(kDialog102, handler);
 }
 

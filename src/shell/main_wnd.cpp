@@ -21,10 +21,10 @@ void CMainWnd::WindowProc(const MessageRecord& message) {
 
 void CMainWnd::OnClose() {
     MainExecutive& ex = app_.Executive();
-    if (ex.startup_done == 1) {
+    if (ex.ScriptStatus().startup_done == 1) {
         if (ex.quit_confirmation) {
             static const std::string kQuestion = Sjis("終了しますか？");
-            int answer = window_.MessageBox(kQuestion, ex.game_title,
+            int answer = window_.MessageBox(kQuestion, ex.GameTitle(),
                                             MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
             if (answer != MessageBoxAnswer::Yes) return;
         }

@@ -32,12 +32,8 @@ bool COrvellaApp::StartUp() {
     window.SetTitle(kAppName);
     window.SetWindowRect(Rect::FromSize(r.left, r.top, r.right, r.bottom));
 
-    // 3: a start-script number after the options.
-    executive_.start_script = std::atoi(options_.command_line.c_str());
-    executive_.program_folder = options_.game_folder;
-
     // 4
-    executive_.Initialize();
+    executive_.Initialize(options_.game_folder, std::atoi(options_.command_line.c_str()));
 
     // 5: the text-speed choice is still 0 here, so the default item is checked.
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
@@ -57,12 +53,12 @@ bool COrvellaApp::StartUp() {
 
     // 8-9
     display_.menu_height = window.MenuBarHeight();
-    if (!executive_.game_title.empty()) {
+    if (!executive_.GameTitle().empty()) {
         if (executive_.auto_mode) {
             static const std::string kAutoTitle = Sjis("（Auto Mode）");
-            window.SetTitle(executive_.game_title + kAutoTitle);
+            window.SetTitle(executive_.GameTitle() + kAutoTitle);
         } else {
-            window.SetTitle(executive_.game_title);
+            window.SetTitle(executive_.GameTitle());
         }
     }
 
@@ -88,7 +84,7 @@ bool COrvellaApp::StartUp() {
 bool COrvellaApp::RunPass() {
     uint32_t now = platform_.clock->TickCount();
     uint32_t elapsed = now - previous_tick_;
-    executive_.frame_time = elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed);
+    executive_.SetFrameTime(elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed));
     previous_tick_ = now;
 
     executive_.Tick(&msg_);

@@ -30,10 +30,10 @@ void MainExecutive::UpdateAutoModeTitle() {
         w.auto_flag = 1;
         w.kept_auto_flag = 1;
         LeaveSkipMode();
-        std::snprintf(title, sizeof title, kAutoTitle.c_str(), game_title.c_str());
+        std::snprintf(title, sizeof title, kAutoTitle.c_str(), script_.game_title.c_str());
     } else {
         w.kept_auto_flag = 0;
-        std::snprintf(title, sizeof title, "%s", game_title.c_str());
+        std::snprintf(title, sizeof title, "%s", script_.game_title.c_str());
     }
     if (platform_.window) platform_.window->SetTitle(title);
     w.auto_override = 0;

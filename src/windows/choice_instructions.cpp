@@ -197,12 +197,12 @@ void MainExecutive::OpSkipToNextChoice() {
     if (!platform_.window) return;
     if (no_more_choices == 1) {
         static const std::string kNone = Sjis("以降に選択肢がありません。");
-        platform_.window->MessageBox(kNone, game_title, MessageBoxFlags::Ok | MessageBoxFlags::IconQuestion);
+        platform_.window->MessageBox(kNone, script_.game_title, MessageBoxFlags::Ok | MessageBoxFlags::IconQuestion);
         return;
     }
     static const std::string kAsk = Sjis("次の選択肢まで進みますか？");
     const int answer =
-        platform_.window->MessageBox(kAsk, game_title, MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
+        platform_.window->MessageBox(kAsk, script_.game_title, MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
     if (answer == MessageBoxAnswer::Yes && kept_list == 0) {
         skip_to_next_choice = 1;
         input_lock = 1;

@@ -315,4 +315,4 @@ void MainExecutive::ResumeSelection() {
 
 bool MainExecutive::ChoiceListComplete() { return text_win.ActiveChoiceWindow().shown == 1; }
 
-void MainExecutive::AddChoiceFromTextLine() { text_win.ActiveChoiceWindow().AddChoiceFromRecord(current_line); }
+void MainExecutive::AddChoiceFromTextLine() { text_win.ActiveChoiceWindow().AddChoiceFromRecord(script_.current_line); }

@@ -45,17 +45,17 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
 // --- The script step ----------------------------------------------------------------------
 
 void MainExecutive::ProcessTextRecord() {
-    if (next_line.data_length <= 0) return;
+    if (script_.next_line.data_length <= 0) return;
     // The next raw line becomes the current line.
-    current_line = next_line;
-    next_line.Clear();
-    operands.line_ended = 0;
-    if (current_line.IsTextRecord())
-        ExpandValueMarkers(current_line, value_registers.data(), value_registers.size());
+    script_.current_line = script_.next_line;
+    script_.next_line.Clear();
+    script_.operands.line_ended = 0;
+    if (script_.current_line.IsTextRecord())
+        ExpandValueMarkers(script_.current_line, value_registers.data(), value_registers.size());
 
     // Read flags of the line just fetched (its own index is one below the cursor's).
     const int32_t line = CurrentScript().LineIndex() - 1;
-    ReadFlagTables::Table* table = read_flags.Find(current_script);
+    ReadFlagTables::Table* table = read_flags.Find(script_.current_script);
     int32_t flag = 0;
     if (table) flag = (*table)[line];  // a missing line counts as unread and is inserted
     if (skip_mode) {
@@ -76,7 +76,7 @@ void MainExecutive::ProcessTextRecord() {
 int MainExecutive::StepTypewriter() {
     ExecutiveMessageHost host(*this);
     const size_t typed_before = text_win.page.message.size();
-    const int32_t r = text_win.RunTypewriterStep(draw_, current_line, frame_time, host);
+    const int32_t r = text_win.RunTypewriterStep(draw_, script_.current_line, frame_time, host);
     // The auto timer also runs while characters are typed.
     if (r != 0 && text_win.page.message.size() != typed_before && text_win.auto_flag && !VoicePlaying() &&
         !input_wait)
@@ -84,7 +84,7 @@ int MainExecutive::StepTypewriter() {
     return r;
 }
 
-int MainExecutive::LayoutRecordInstant() { return text_win.LayoutRecordInstant(current_line, frame_time); }
+int MainExecutive::LayoutRecordInstant() { return text_win.LayoutRecordInstant(script_.current_line, frame_time); }
 
 void MainExecutive::FinishMessage() {
     ExecutiveMessageHost host(*this);

@@ -46,7 +46,7 @@ void MainExecutive::FetchNextLineReadFlag() {
     ScriptText& script = CurrentScript();
     const int32_t next = script.LineIndex();  // the line after the one executing
     if (next < script.LineCount()) {
-        kept_read_flag = read_flags.Get(current_script, next);
+        kept_read_flag = read_flags.Get(script_.current_script, next);
         return;
     }
     // The script ends here: the line a return resumes at.
@@ -69,7 +69,7 @@ void MainExecutive::OpLeaveSkip() {
 // 119.
 void MainExecutive::OpAskSkipToUnread() {
     static const std::string kQuestion = Sjis("次の未読ページ及び選択肢まで進みますか？");
-    const int answer = platform_.window->MessageBox(kQuestion, game_title,
+    const int answer = platform_.window->MessageBox(kQuestion, script_.game_title,
                                                     MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);
     if (answer != MessageBoxAnswer::Yes) return;
     if (kept_list || kept_set || menu_read_flag != 1) {
@@ -84,5 +84,5 @@ void MainExecutive::OpAskSkipToUnread() {
 void MainExecutive::OpSysStop() {
     LeaveSkipMode();
     static const std::string kText = Sjis("sys_stop 止まります");
-    platform_.window->MessageBox(kText, game_title, MessageBoxFlags::Ok | MessageBoxFlags::IconInformation);
+    platform_.window->MessageBox(kText, script_.game_title, MessageBoxFlags::Ok | MessageBoxFlags::IconInformation);
 }

@@ -63,16 +63,15 @@ protected:
         // Layer 2 is the one the hidden-layer switch hides.
         game.AddEntry('l', std::string("\x02\x00\x00\x00", 4));
         game.Write(dir.Path());
-        ex.program_folder = dir.Path();
-        ex.Initialize();
-        ASSERT_EQ(ex.startup_done, 1);
+        ex.Initialize(dir.Path());
+        ASSERT_EQ(ex.ScriptStatus().startup_done, 1);
         ex.dirty_rects.Clear();
     }
 
     // One loop pass after `ms` milliseconds.
     void Pass(uint32_t ms = 16) {
         clock.Advance(ms);
-        ex().frame_time = int32_t(ms);
+        ex().SetFrameTime(int32_t(ms));
         ex().Tick(&message);
     }
     // Runs one script line per pass (one instruction each).
@@ -269,7 +268,7 @@ TEST_F(PictureInstructions, CommitWithTransitionReadsItsOperandOnlyWhenSomething
           "CommitWithTransition 0\n");
     Lines(6);
     EXPECT_FALSE(ex().TransitionRunning());
-    EXPECT_TRUE(ex().operands.numbers.empty());
+    EXPECT_TRUE(ex().ScriptStatus().operands.numbers.empty());
     Lines(1);
     EXPECT_EQ(ex().Draw().GreyscaleLayerLimit(), 1);
     EXPECT_EQ(ex().Draw().PendingFlag(), 1);
@@ -379,7 +378,7 @@ TEST_F(PictureInstructions, SlotStateIsTheFrameOfAShownSlotElse9999) {
     EXPECT_EQ(ex().GetVariable(1), 9999);  // not shown
     ASSERT_TRUE(window.MessageBoxes().empty());
     Lines(1);  // no slot 2: a script error stops the script
-    EXPECT_EQ(ex().running, 0);
+    EXPECT_EQ(ex().ScriptStatus().running, 0);
     EXPECT_EQ(window.MessageBoxes().size(), 1u);
 }
 

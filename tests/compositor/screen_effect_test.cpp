@@ -212,16 +212,15 @@ protected:
         GameBuilder game("効果", 16, 12);
         game.AddScript(0, as_.Assemble(source + "\nWait 100000\n"));
         game.Write(dir_.Path());
-        ex_->program_folder = dir_.Path();
-        ex_->Initialize();
-        ASSERT_EQ(ex_->startup_done, 1);
+        ex_->Initialize(dir_.Path());
+        ASSERT_EQ(ex_->ScriptStatus().startup_done, 1);
         ex_->dirty_rects.Clear();
     }
     // One pass after `ms`; the rectangles it queued.
     std::vector<Rect> Pass(uint32_t ms) {
         ex_->dirty_rects.Clear();
         h_.clock.Advance(ms);
-        ex_->frame_time = int32_t(ms);
+        ex_->SetFrameTime(int32_t(ms));
         ex_->Tick(&message_);
         return {ex_->dirty_rects.Rects().begin(), ex_->dirty_rects.Rects().end()};
     }

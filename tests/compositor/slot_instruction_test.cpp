@@ -82,7 +82,7 @@ TEST_F(SlotInstructionTest, OperandCountsAndSlotsThatNameNoSlot) {
 TEST_F(SlotInstructionTest, ModesAboveFourAreScriptErrors) {
     Start("slot 0 5 1 2\nLet $g1 1\n");
     Passes(5);
-    EXPECT_EQ(ex.running, 0);
+    EXPECT_EQ(ex.ScriptStatus().running, 0);
     EXPECT_NE(G(1), 1);
 }
 

@@ -92,7 +92,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
         was_choosing = choosing;
         if (!choosing && pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
         ASSERT_TRUE(p.app->RunPass());
-        ASSERT_EQ(ex.running, 1) << "the executive stopped at pass " << pass << ": "
+        ASSERT_EQ(ex.ScriptStatus().running, 1) << "the executive stopped at pass " << pass << ": "
                                  << Cp932ToUtf8(p.window.MessageBoxes().back().text);
         if (w.page.wait_for_click && (pages.empty() || pages.back() != w.page.message)) {
             pages.push_back(w.page.message);
@@ -122,7 +122,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     EXPECT_TRUE(seen("二人は黙って夕日を眺めました"));
     EXPECT_TRUE(seen("「こんばんは。いい夕暮れですね。」"));
     EXPECT_TRUE(seen("二回目の訪問、ありがとうございました"));  // the condition expression
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     for (const MessageBoxRecord& box : p.window.MessageBoxes())
         ADD_FAILURE() << "message box: " << Cp932ToUtf8(box.text) << " / " << Cp932ToUtf8(box.caption);
 }

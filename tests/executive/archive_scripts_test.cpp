@@ -40,13 +40,12 @@ TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     p.window = &window;
     p.events = &window;
     MainExecutive ex(p);
-    ex.program_folder = dir.Path();
-    ex.Initialize();
-    ASSERT_EQ(ex.startup_done, 1) << (window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text);
+    ex.Initialize(dir.Path());
+    ASSERT_EQ(ex.ScriptStatus().startup_done, 1) << (window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text);
     ex.InitializeVariables(ex.Archive().Settings());
     MessageRecord message;
     for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
-        ex.frame_time = 16;
+        ex.SetFrameTime(16);
         ex.Tick(&message);
     }
     EXPECT_TRUE(window.MessageBoxes().empty());
@@ -74,9 +73,8 @@ TEST(ArchiveScripts, SaveBlockKeepsTheLoadedPictures) {
     p.window = &window;
     p.events = &window;
     MainExecutive saved(p);
-    saved.program_folder = dir.Path();
-    saved.Initialize();
-    ASSERT_EQ(saved.startup_done, 1);
+    saved.Initialize(dir.Path());
+    ASSERT_EQ(saved.ScriptStatus().startup_done, 1);
     saved.Archive().LoadPicture(1, 10, 20);
     saved.Archive().LoadPicture(1, 10, 20);  // a second reference
     saved.SaveState();
@@ -84,8 +82,7 @@ TEST(ArchiveScripts, SaveBlockKeepsTheLoadedPictures) {
                             size_t(saved.StateSize()));
 
     MainExecutive restored(p);
-    restored.program_folder = dir.Path();
-    restored.Initialize();
+    restored.Initialize(dir.Path());
     restored.SetStateBlock(block.data(), int32_t(block.size()));
     restored.LoadState();
     EXPECT_EQ(restored.Archive().Pictures().GetCachedPicture(0), nullptr);

@@ -38,7 +38,7 @@ TEST_F(ControlFlow, CallAndReturnKeepEachLevelsLocals) {
     EXPECT_EQ(G(2), 10);
     EXPECT_EQ(G(3), 0);
     EXPECT_EQ(G(4), 20);
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     EXPECT_TRUE(ex.call_stack.empty());
 }
 
@@ -56,7 +56,7 @@ TEST_F(ControlFlow, RunningOffTheEndReturnsFromTheCallOrReentersScriptZero) {
     // Off the end of script 0: it starts again at its second line.
     ASSERT_TRUE(RunUntilVariable(2, 2));
     EXPECT_EQ(G(1), 1);
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
 }
 
 TEST_F(ControlFlow, MenuReturnsKeepLocalsAndReturnTwiceLeavesTwoLevels) {
@@ -97,7 +97,7 @@ TEST_F(ControlFlow, CallToAMissingScriptPushesAFrameAndGoesOn) {
     EXPECT_EQ(ex.call_stack.back().line, 1);
     // A jump to a missing script changes nothing either.
     EXPECT_EQ(ex.JumpToScript(42), 0);
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
 }
 
 TEST_F(ControlFlow, JumpAndJumpToScriptLine) {
@@ -106,8 +106,8 @@ TEST_F(ControlFlow, JumpAndJumpToScriptLine) {
     Script(4, "Let $g1 1\nLet $g2 2\n");
     ASSERT_TRUE(RunUntilVariable(2, 2));
     EXPECT_EQ(G(1), 0);
-    EXPECT_EQ(ex.current_script, 4);
-    EXPECT_EQ(ex.previous_script, 2);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 4);
+    EXPECT_EQ(ex.ScriptStatus().previous_script, 2);
 }
 
 TEST_F(ControlFlow, IfBlocksSkipToTheirOwnLabels) {
@@ -143,7 +143,7 @@ TEST_F(ControlFlow, IfBlocksSkipToTheirOwnLabels) {
     EXPECT_EQ(G(8), 0);
     // Every block whose end line was skipped leaves one level: the outer block (its else
     // skipped the end) and the two false blocks without an else.
-    EXPECT_EQ(ex.if_depth, 3);
+    EXPECT_EQ(ex.ScriptStatus().if_depth, 3);
 }
 
 TEST_F(ControlFlow, AFalseIfWithoutMatchingLabelRunsToTheEndOfTheScript) {
@@ -154,7 +154,7 @@ TEST_F(ControlFlow, AFalseIfWithoutMatchingLabelRunsToTheEndOfTheScript) {
     EXPECT_EQ(G(2), 0);
     // The skip left the cursor past the last line: the next line taken was "<File End>",
     // which re-entered script 0 at its second line.
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
 }
 
 TEST_F(ControlFlow, ElseOutsideABlockAndABadOperatorAreErrors) {
@@ -170,14 +170,14 @@ TEST_F(ControlFlow, ElseOutsideABlockAndABadOperatorAreErrors) {
         SCOPED_TRACE(c.source);
         window.QueueAnswer(MessageBoxAnswer::Ok);
         size_t boxes = window.MessageBoxes().size();
-        ex.running = 1;
-        ex.if_depth = 0;
-        Start(c.source);
-        Passes(4);
+        auto e = Fresh();  // a script error stops an executive for good
+        Script(0, c.source);
+        ASSERT_EQ(e->JumpToScript(0), 1);
+        for (int i = 0; i < 4; ++i) PassOn(*e);
         ASSERT_EQ(window.MessageBoxes().size(), boxes + 1);
         EXPECT_EQ(window.MessageBoxes().back().text, c.text);
         EXPECT_EQ(window.MessageBoxes().back().caption, Sjis("エラー"));
-        EXPECT_EQ(ex.running, 0);
+        EXPECT_FALSE(e->Running());
     }
 }
 
@@ -194,7 +194,6 @@ TEST_F(ControlFlow, TimedWaitCountsDownFrameTime) {
 
 TEST_F(ControlFlow, WaitSinceLastBlocksUntilMoreThanTheTimeHasPassed) {
     Start("WaitSinceLast 100\nWaitSinceLast 100\nLet $g1 1\n");
-    ex.last_wait_tick = clock.TickCount();
     uint32_t before = clock.TickCount();
     Pass(0);
     EXPECT_EQ(clock.TickCount() - before, 101u);
@@ -293,12 +292,12 @@ TEST_F(ControlFlow, ResetToTitleEmptiesTheGameState) {
     EXPECT_TRUE(ex.call_stack.empty());
     EXPECT_TRUE(ex.call_local_variables.empty());
     EXPECT_EQ(ex.call_local_count, 0);
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     EXPECT_EQ(G(1), 0);
     EXPECT_TRUE(ex.variable_arrays[1].empty());
     EXPECT_EQ(ex.global_variables[1], 6);  // global variables and flags stay
     EXPECT_EQ(ex.GlobalFlags()[1], 7);
-    EXPECT_EQ(ex.if_depth, 0);
+    EXPECT_EQ(ex.ScriptStatus().if_depth, 0);
     ASSERT_TRUE(RunUntilVariable(1, 1));  // script 0 starts again at line 0
 }
 

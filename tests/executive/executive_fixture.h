@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "archive/system_settings.h"
@@ -19,19 +20,33 @@ protected:
     static constexpr int32_t kGlobalVariables = 50;  // "GV:"
     static constexpr int32_t kArrays = 5;            // "AV:"
 
-    ExecutiveTest() : window(clock), ex(MakePlatform()), as(kGameVariables, kGlobalVariables) {
+    ExecutiveTest() : window(clock), ex(MakePlatform()), as(kGameVariables, kGlobalVariables) { Prepare(ex); }
+
+    // The system data's sizes of the test game.
+    static SystemSettings Settings() {
         SystemSettings s;
         s.NV = kGameVariables;
         s.GV = kGlobalVariables;
         s.AV = kArrays;
-        ex.InitializeVariables(s);
-        ex.SetScriptLoader([this](int32_t n, ScriptText& script) {
+        s.RC = -1;  // no right-click script
+        s.WH = -1;  // no wheel script
+        return s;
+    }
+    // An executive running the test's scripts, with the test game's variables.
+    void Prepare(MainExecutive& e) {
+        e.InitializeVariables(Settings());
+        e.RunFromLoader([this](int32_t n, ScriptText& script) {
             auto it = scripts.find(n);
             if (it == scripts.end()) return false;
             script.SplitRecords(reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size());
             return true;
         });
-        ex.running = 1;
+    }
+    // A second executive on the same platform and scripts (a new game, or a restored one).
+    std::unique_ptr<MainExecutive> Fresh() {
+        auto other = std::make_unique<MainExecutive>(MakePlatform());
+        Prepare(*other);
+        return other;
     }
 
     Platform MakePlatform() {
@@ -53,17 +68,18 @@ protected:
     }
 
     // One loop pass with the given frame time.
-    void Pass(int32_t frame_ms = 16) {
+    void Pass(int32_t frame_ms = 16) { PassOn(ex, frame_ms); }
+    void PassOn(MainExecutive& e, int32_t frame_ms = 16) {
         clock.Advance(uint32_t(frame_ms));
-        ex.frame_time = frame_ms;
-        ex.Tick(&message);
+        e.SetFrameTime(frame_ms);
+        e.Tick(&message);
     }
     void Passes(int n, int32_t frame_ms = 16) {
         for (int i = 0; i < n; ++i) Pass(frame_ms);
     }
     // Runs until the executive stops, a game variable holds `value`, or `limit` passes.
     bool RunUntilVariable(int32_t index, int32_t value, int limit = 1000) {
-        for (int i = 0; i < limit && ex.running; ++i) {
+        for (int i = 0; i < limit && ex.Running(); ++i) {
             if (ex.GetVariable(index) == value) return true;
             Pass();
         }

@@ -117,20 +117,22 @@ TEST_F(InstructionFormat, FetcherErrorsNameScriptAndLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         size_t boxes = window.MessageBoxes().size();
-        ex.running = 1;
-        Start(c.source);
-        Passes(5);
+        // A script error stops an executive for good: each case runs a new one.
+        auto e = Fresh();
+        Script(0, c.source);
+        ASSERT_EQ(e->JumpToScript(0), 1);
+        for (int i = 0; i < 5; ++i) PassOn(*e);
         ASSERT_EQ(window.MessageBoxes().size(), boxes + 1);
         EXPECT_EQ(window.MessageBoxes().back().text, c.text);
         EXPECT_EQ(window.MessageBoxes().back().caption, Sjis("エラー"));
         EXPECT_EQ(window.MessageBoxes().back().flags & MessageBoxFlags::IconMask,
                   uint32_t(MessageBoxFlags::IconError));
         // Stopped for good: further passes change nothing.
-        EXPECT_EQ(ex.running, 0);
-        Passes(3);
+        EXPECT_FALSE(e->Running());
+        for (int i = 0; i < 3; ++i) PassOn(*e);
         EXPECT_EQ(window.MessageBoxes().size(), boxes + 1);
+        EXPECT_EQ(e->ScriptStatus().current_script, 0);
     }
-    EXPECT_EQ(ex.current_script, 0);
 }
 
 TEST_F(InstructionFormat, MalformedLinesAreLeftInOneStep) {
@@ -149,7 +151,7 @@ TEST_F(InstructionFormat, MalformedLinesAreLeftInOneStep) {
         "raw 'M#' N:3 A:2 N:6\n"
         "Let $g3 7 8 \"left unread\"\n");
     for (int i = 0; i < 11; ++i) Pass();
-    EXPECT_EQ(ex.running, 1);
+    EXPECT_EQ(ex.ScriptStatus().running, 1);
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_EQ(G(1), 5);  // the over-long line was cut to its first 1024 bytes
     EXPECT_EQ(G(2), 6);

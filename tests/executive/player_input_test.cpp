@@ -27,7 +27,7 @@ TEST_F(PlayerInput, AClickJumpContinuesAtItsLineFromEitherButton) {
         else
             EXPECT_EQ(ex.OnLeftClick(10, 10), 0);
         EXPECT_EQ(ex.click_jump_line, -1);
-        EXPECT_TRUE(ex.current_line.IsFileEnd());  // nothing more of the interrupted line runs
+        EXPECT_TRUE(ex.ScriptStatus().current_line.IsFileEnd());  // nothing more of the interrupted line runs
         Passes(2);
         EXPECT_EQ(G(1), 1);
     }
@@ -80,18 +80,20 @@ TEST_F(PlayerInput, TheWheelTowardThePlayerEndsAPageWaitButNotAWaitInsideThePage
 }
 
 TEST_F(PlayerInput, TheWheelInASelectionCallsTheWheelScriptOnlyWhenTurnedAway) {
+    SystemSettings settings = Settings();
+    settings.WH = 6;  // the system data's wheel script
+    ex.InitializeVariables(settings);
     Script(6, "Let $g4 1\n");
     Start(
         "BeginVariableChoices\nChoiceValue 1\ntext \"a\\n\"\n"
         "ShowChoicesToVariable $g5 -1\nstay:\nGotoLine @stay\n");
-    ex.wheel_script = 6;
     Passes(6);
     ASSERT_EQ(ex.run_mode, 1);
     ex.OnWheelInSelection(1);  // toward the player while the list is open: nothing
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     EXPECT_EQ(ex.run_mode, 1);
     ex.OnWheelInSelection(0);
-    EXPECT_EQ(ex.current_script, 6);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_EQ(ex.run_mode, 0);
     ASSERT_EQ(ex.call_stack.size(), 1u);

@@ -9,24 +9,6 @@ namespace {
 
 class SaveBlock : public ExecutiveTest {
 protected:
-    // A second executive on the same platform and scripts, as a restored game would be.
-    std::unique_ptr<MainExecutive> Fresh() {
-        auto other = std::make_unique<MainExecutive>(MakePlatform());
-        SystemSettings s;
-        s.NV = kGameVariables;
-        s.GV = kGlobalVariables;
-        s.AV = kArrays;
-        other->InitializeVariables(s);
-        other->SetScriptLoader([this](int32_t n, ScriptText& script) {
-            auto it = scripts.find(n);
-            if (it == scripts.end()) return false;
-            script.SplitRecords(reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size());
-            return true;
-        });
-        other->running = 1;
-        return other;
-    }
-
     std::string Block(MainExecutive& e) {
         e.SaveState();
         return std::string(reinterpret_cast<const char*>(e.StateData()), size_t(e.StateSize()));
@@ -39,12 +21,7 @@ protected:
 
     // What the save subsystem does after the blocks: the script loaded again at the saved
     // line.
-    static void Reseek(MainExecutive& e) {
-        int32_t ended = e.operands.line_ended;
-        ASSERT_EQ(e.JumpToScript(e.current_script), 1);
-        e.CurrentScript().SeekLine(e.restore_line_index);
-        e.operands.line_ended = ended;
-    }
+    static void Reseek(MainExecutive& e) { ASSERT_TRUE(e.ResumeSavedScript()); }
 };
 
 TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
@@ -74,8 +51,8 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.call_stack[0].call_locals, (std::map<int32_t, int32_t>{{1, 10}}));
     EXPECT_EQ(r.call_stack[1].script, 1);
     EXPECT_EQ(r.call_stack[1].call_locals, (std::map<int32_t, int32_t>{{1, 20}}));
-    EXPECT_EQ(r.current_script, 2);
-    EXPECT_EQ(r.restore_line_index, 3);
+    EXPECT_EQ(r.ScriptStatus().current_script, 2);
+    EXPECT_EQ(r.ScriptStatus().restore_line_index, 3);
     EXPECT_EQ(r.run_mode, 1);
     EXPECT_EQ(r.GetVariable(50), 5050);
     EXPECT_EQ(r.variable_arrays[1], (std::map<int32_t, int32_t>{{7, 70}}));
@@ -84,13 +61,13 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.value_registers, ex.value_registers);
     EXPECT_EQ(r.staging_entry, ex.staging_entry);
     EXPECT_EQ(r.save_title, "");
-    EXPECT_EQ(r.current_line.read_position, 0);
-    EXPECT_EQ(std::memcmp(r.current_line.data, ex.current_line.data, 1024), 0);
+    EXPECT_EQ(r.ScriptStatus().current_line.read_position, 0);
+    EXPECT_EQ(std::memcmp(r.ScriptStatus().current_line.data, ex.ScriptStatus().current_line.data, 1024), 0);
 
     r.run_mode = 0;
     Reseek(r);
     for (int i = 0; i < 50 && r.GetVariable(9) != 1; ++i) {
-        r.frame_time = 16;
+        r.SetFrameTime(16);
         r.Tick(&message);
     }
     EXPECT_EQ(r.GetVariable(3), 30);
@@ -100,28 +77,31 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
 }
 
 TEST_F(SaveBlock, AShortBlockLeavesLaterFieldsUntouched) {
-    ex.SetVariable(1, 11);
-    ex.if_depth = 2;
+    Start("IfCompare 1 = 1 5\nIfCompare 1 = 1 6\nLet $g1 11\nWait 100000\n");
+    Passes(5);
+    ASSERT_EQ(ex.ScriptStatus().if_depth, 2);
     ex.run_mode = 1;
     const std::string block = Block(ex);
     // Cut the block inside the game variables (field 9): the key of the second pair is
     // the last thing present.
-    const size_t header = 4 + 18 + 4 + 4 + 4 + 4 + 4;  // fields 1-6, empty lines, no frames
+    const size_t lines = size_t(ex.ScriptStatus().current_line.data_length + ex.ScriptStatus().next_line.data_length);
+    const size_t header = 4 + 18 + 4 + 4 + 4 + 4 + 4 + lines;  // fields 1-6, no frames
     const size_t cut = header + 4 /*depth*/ + 4 /*count*/ + 8 /*key 0*/ + 4 /*key 1*/;
+    Script(7, "Wait 100000\n");
     auto r = Fresh();
+    ASSERT_EQ(r->JumpToScript(7), 1);
     r->run_mode = 3;
     r->value_registers[9] = 99;
     r->call_local_count = 4;
-    r->current_script = 7;
     r->SetVariable(1, 77);
     Load(*r, block.substr(0, cut));
-    EXPECT_EQ(r->if_depth, 2);
+    EXPECT_EQ(r->ScriptStatus().if_depth, 2);
     EXPECT_EQ(r->GetVariable(0), 0);
     EXPECT_EQ(r->GetVariable(1), 77);  // the pair whose value is missing is not stored
     EXPECT_EQ(r->run_mode, 3);
     EXPECT_EQ(r->value_registers[9], 99);
     EXPECT_EQ(r->call_local_count, 4);
-    EXPECT_EQ(r->current_script, 7);
+    EXPECT_EQ(r->ScriptStatus().current_script, 7);
 }
 
 TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {
@@ -135,7 +115,7 @@ TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {
                         block.substr(length_at + 4);
     auto r = Fresh();
     Load(*r, grown);
-    EXPECT_EQ(r->current_line.data_length, 1024);
+    EXPECT_EQ(r->ScriptStatus().current_line.data_length, 1024);
     EXPECT_EQ(r->run_mode, 1);
     EXPECT_EQ(r->value_registers[0], 123);
 
@@ -160,6 +140,8 @@ TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {
 }
 
 TEST_F(SaveBlock, EveryPrefixOfABlockLoadsSafely) {
+    Start("Wait 100000\n");
+    Pass();  // the wait line is the current line
     CallFrame f;
     f.script = 3;
     f.line = 4;
@@ -169,7 +151,6 @@ TEST_F(SaveBlock, EveryPrefixOfABlockLoadsSafely) {
     ex.variable_arrays[2] = {{1, 1}, {2, 2}};
     ex.value_registers[9] = 9;
     ex.button_set_wait = 1;
-    ex.current_line.SetText("current");
     const std::string block = Block(ex);
     for (size_t n = 0; n <= block.size(); ++n) {
         auto r = Fresh();

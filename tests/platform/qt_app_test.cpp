@@ -68,7 +68,7 @@ TEST(QtAppTest, RunsTheGameInARealWindowAndClosesThroughTheQuitQuestion) {
     BoxAnswerer answerer(window, {Qt::Key_Escape, Qt::Key_Return});  // first No, then Yes
 
     ASSERT_TRUE(app.StartUp());
-    ASSERT_EQ(app.Executive().startup_done, 1) << "start-up reported an error";
+    ASSERT_EQ(app.Executive().ScriptStatus().startup_done, 1) << "start-up reported an error";
     EXPECT_EQ(window.ClientRect(), (Rect{0, 0, 320, 200}));
     QWidget* top = window.TopWidget();
     ASSERT_NE(top, nullptr);

@@ -55,7 +55,7 @@ TEST(QtChoiceTest, ClickingTheSecondAnswerTakesItsBranch) {
     options.home = dir.Path() + "/home";
     COrvellaApp app(platform.Get(), options);
     ASSERT_TRUE(app.StartUp());
-    ASSERT_EQ(app.Executive().startup_done, 1);
+    ASSERT_EQ(app.Executive().ScriptStatus().startup_done, 1);
     MainExecutive& ex = app.Executive();
 
     for (int i = 0; i < 400 && ex.run_mode != 1; ++i) ASSERT_TRUE(app.RunPass());

@@ -46,7 +46,7 @@ TEST(QtPictureTest, AShownPictureAndAClearedScreenReachTheWindowImage) {
     options.home = dir.Path() + "/home";
     COrvellaApp app(platform.Get(), options);
     ASSERT_TRUE(app.StartUp());
-    ASSERT_EQ(app.Executive().startup_done, 1) << "start-up reported an error";
+    ASSERT_EQ(app.Executive().ScriptStatus().startup_done, 1) << "start-up reported an error";
     const QImage& image = window.ClientImage();
     ASSERT_EQ(image.size(), QSize(160, 120));
 

@@ -135,8 +135,8 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     EXPECT_EQ(ex.global_variables[2], 44);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[8], 0);
-    EXPECT_EQ(ex.music_volume, -1200);
-    EXPECT_EQ(ex.bg_voice_on, 0);
+    EXPECT_EQ(ex.SoundSettings().music_volume, -1200);
+    EXPECT_EQ(ex.SoundSettings().bg_voice_on, 0);
     // Instant text from the text-speed choice; the delays of the block were not there.
     EXPECT_EQ(ex.text_win.instant, 1);
     EXPECT_EQ(ex.text_win.current_ms_per_char, 0);

@@ -59,7 +59,7 @@ TEST(Dialogs, AboutBoxShowsTheGameTitleAndTheProgramsNameAndVersion) {
     const DialogRunRecord& run = h.dialogs.Runs()[0];
     EXPECT_EQ(run.template_id, 102);
     EXPECT_EQ(run.caption, Sjis(kTitle));
-    EXPECT_EQ(run.caption, h.app->Executive().game_title);
+    EXPECT_EQ(run.caption, h.app->Executive().ScriptStatus().game_title);
     const DialogControlState* line = FindControl(run, kAboutTextId);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->kind, DialogControlKind::Static);

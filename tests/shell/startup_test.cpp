@@ -36,8 +36,8 @@ TEST(StartUp, MissingSystemFileReportsPhaseOneAndClosesWithoutQuestion) {
     EXPECT_EQ(box.text, dir.Path() + "/dSy.dat" + Sjis("開けません"));
     EXPECT_EQ(box.caption, Sjis("初期起動エラー 1"));
     EXPECT_EQ(box.flags & MessageBoxFlags::IconMask, uint32_t(MessageBoxFlags::IconError));
-    EXPECT_EQ(app.Executive().running, 0);
-    EXPECT_EQ(app.Executive().startup_done, 0);
+    EXPECT_EQ(app.Executive().ScriptStatus().running, 0);
+    EXPECT_EQ(app.Executive().ScriptStatus().startup_done, 0);
     EXPECT_EQ(h.window.Title(), COrvellaApp::kAppName);  // no game title was read
     EXPECT_TRUE(h.window.Shown());
 
@@ -85,8 +85,8 @@ TEST(StartUp, AGameStartsWithItsTitleSizeTimerAndMenu) {
     EXPECT_EQ(h.window.ClientRect(), (Rect{0, 0, 320, 200}));
     EXPECT_TRUE(h.window.TimerSet(kMainTimerId));
     EXPECT_TRUE(h.window.MenuChecked(MenuCommand::TextSpeedDefault));
-    EXPECT_EQ(app.Executive().startup_done, 1);
-    EXPECT_EQ(app.Executive().startup_phase, 4);
+    EXPECT_EQ(app.Executive().ScriptStatus().startup_done, 1);
+    EXPECT_EQ(app.Executive().ScriptStatus().startup_phase, 4);
     EXPECT_EQ(app.Executive().Draw().FrameBuffer().Width(), 320);
     // The script runs one instruction per pass.
     app.RunPass();
@@ -107,7 +107,7 @@ TEST(StartUp, AStartScriptRunsFirstAndScriptZeroFollows) {
         COrvellaApp app(h.platform, h.Options(dir.Path(), c.command_line));
         ASSERT_TRUE(app.StartUp());
         EXPECT_EQ(app.Executive().call_stack.size(), c.frames) << c.command_line;
-        EXPECT_EQ(app.Executive().current_script, c.frames ? 7 : 0) << c.command_line;
+        EXPECT_EQ(app.Executive().ScriptStatus().current_script, c.frames ? 7 : 0) << c.command_line;
     }
     TempDir dir;
     WriteGame(dir.Path());
@@ -124,7 +124,7 @@ TEST(StartUp, AStartScriptRunsFirstAndScriptZeroFollows) {
         int32_t v = app.Executive().GetVariable(1);
         if (v != 0 && (seen.empty() || seen.back() != v)) seen.push_back(v);
     }
-    EXPECT_EQ(app.Executive().current_script, 0);
+    EXPECT_EQ(app.Executive().ScriptStatus().current_script, 0);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], 10);
     EXPECT_EQ(seen[1], 11);
@@ -182,8 +182,8 @@ TEST(GameLoop, TheLastRetrievedMessageIsHandedToTheNextTick) {
     app.RunPass();
     EXPECT_EQ(app.LastMessage(), (MessageRecord{Msg::LButtonDown, MouseKeys::LButton, PackPoint(5, 6)}));
     app.RunPass();  // nothing new: the record keeps the last message
-    EXPECT_EQ(app.Executive().tick_message, &app.LastMessage());
-    EXPECT_EQ(app.Executive().tick_message->code, uint32_t(Msg::LButtonDown));
+    EXPECT_EQ(app.Executive().ScriptStatus().tick_message, &app.LastMessage());
+    EXPECT_EQ(app.Executive().ScriptStatus().tick_message->code, uint32_t(Msg::LButtonDown));
 }
 
 TEST(Presenting, QueuedRectanglesReachTheWindowClippedAndShifted) {

@@ -220,7 +220,7 @@ TEST(Choosing, CancelTakesTheCancelValueOrCallsTheRightClickScript) {
     MainExecutive& ex = h.Ex();
     const int32_t line = ex.CurrentScript().LineIndex();
     h.Send({Msg::RButtonUp, 0, 0});
-    EXPECT_EQ(ex.current_script, 3);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 3);
     ASSERT_EQ(ex.call_stack.size(), 1u);
     EXPECT_EQ(ex.call_stack.back().line, line - 1);
     EXPECT_EQ(ex.run_mode, 0);
@@ -281,7 +281,7 @@ TEST(Routing, ScriptModeHandlersRunOnlyInModeZero) {
         h.Passes(2);
         h.Ex().run_mode = c.mode;
         h.Send(c.message);
-        EXPECT_EQ(h.Ex().current_script, c.calls ? 4 : 0) << c.mode << " " << c.message.code;
+        EXPECT_EQ(h.Ex().ScriptStatus().current_script, c.calls ? 4 : 0) << c.mode << " " << c.message.code;
     }
     // A left click in mode 0 is consumed for the per-pass readers; in mode 3 it is not.
     for (int32_t mode : {0, 1, 3}) {
@@ -302,19 +302,19 @@ TEST(Routing, RightClickScriptResumesTheInterruptedLine) {
     MainExecutive& ex = h.Ex();
     // The pass runs line 1 before the click arrives: line 1 is the interrupted line.
     h.Send({Msg::RButtonUp, 0, 0});
-    ASSERT_EQ(ex.current_script, 4);
+    ASSERT_EQ(ex.ScriptStatus().current_script, 4);
     EXPECT_EQ(ex.call_stack.back().line, 1);
     EXPECT_EQ(ex.GetVariable(2), 1);
     h.Passes(8);
     EXPECT_EQ(ex.GetVariable(3), 5);
     EXPECT_EQ(ex.GetVariable(2), 2);  // it ran again after the return
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     EXPECT_TRUE(ex.call_stack.empty());
     // The right-click script is not called again while it runs, nor while the menu lock
     // holds.
     ex.right_click_lock = 1;
     h.Send({Msg::RButtonUp, 0, 0});
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
 }
 
 TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
@@ -326,15 +326,15 @@ TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
     // Page Down acts as a turn toward the player and never calls the wheel script.
     ex.message_click_wait = 1;
     h.Send({Msg::KeyDown, VKey::Next, 0});
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     ex.message_click_wait = 0;
     h.Send({Msg::MouseWheel, uint64_t(uint16_t(-120)) << 16, 0});
     EXPECT_EQ(ex.text_win.current_ms_per_char, 0);
-    EXPECT_EQ(ex.current_script, 0);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     // Away from the player, with the window waiting for a click: the wheel script.
     ex.message_click_wait = 1;
     h.Send({Msg::MouseWheel, uint64_t(120) << 16, 0});
-    EXPECT_EQ(ex.current_script, 6);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.message_click_wait, 0);
     EXPECT_EQ(ex.message_saved_click_wait, 1);
 }
@@ -424,7 +424,7 @@ TEST(Failures, AScriptErrorInAHandlerStopsTheExecutiveAndTheLoopGoesOn) {
     ASSERT_EQ(h.window.MessageBoxes().size(), 1u);
     EXPECT_EQ(h.window.MessageBoxes()[0].caption, Sjis("エラー"));
     EXPECT_EQ(h.window.MessageBoxes()[0].text, "壊れた");
-    EXPECT_EQ(h.Ex().running, 0);
+    EXPECT_EQ(h.Ex().ScriptStatus().running, 0);
     EXPECT_TRUE(h.app->RunPass());
     h.Send({Msg::Command, MenuCommand::FullScreen, 0});
     EXPECT_EQ(h.app->Modes().full_screen, 1);
@@ -507,7 +507,7 @@ TEST(PopupChoices, TheBoxIsKeptAsideAroundTheRightClickScriptAndShownAgainInPlac
     const PopupWindow& box = ex.text_win.popup_win;
     const int32_t top = box.text_top, pitch = box.row_pitch;
     h.Send({Msg::KeyDown, VKey::Delete, 0});  // no cancel value: the right-click script
-    EXPECT_EQ(ex.current_script, 3);
+    EXPECT_EQ(ex.ScriptStatus().current_script, 3);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_EQ(ex.kept_popup_win.tiles.size(), 9u);
     EXPECT_TRUE(box.texts.empty());

@@ -109,7 +109,7 @@ TEST(ButtonSetByMessages, AClickStoresTheValueAndTheButtonsScriptReturnsAfterThe
     h.Passes(10);
     EXPECT_EQ(h.Ex().GetVariable(7), 5);
     EXPECT_EQ(h.Ex().GetVariable(6), 1);
-    EXPECT_EQ(h.Ex().current_script, 0);
+    EXPECT_EQ(h.Ex().ScriptStatus().current_script, 0);
 }
 
 TEST(ButtonSetByMessages, KeysWheelAndCancelGiveTheSetsValues) {

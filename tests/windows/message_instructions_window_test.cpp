@@ -110,9 +110,9 @@ TEST(MessageInstructions, AButtonFrameReadsTheTransitionOnlyWhereTheWindowChange
         SCOPED_TRACE(c.script);
         MessageGame g(c.script, 0, {{"T", 9999}});
         ASSERT_EQ(g.Win().frame_kind, CTextWin::kFrameNone);  // chosen at the first show
-        for (int i = 0; i < 10 && g.G(1) == 0 && g.Ex().running; ++i) g.Pass();
+        for (int i = 0; i < 10 && g.G(1) == 0 && g.Ex().ScriptStatus().running; ++i) g.Pass();
         EXPECT_EQ(g.Win().frame_kind, CTextWin::kFrameButtons);
-        EXPECT_EQ(g.Ex().running, c.error ? 0 : 1);
+        EXPECT_EQ(g.Ex().ScriptStatus().running, c.error ? 0 : 1);
         EXPECT_EQ(g.G(1), c.error ? 0 : 1);
         EXPECT_EQ(g.window.MessageBoxes().size(), c.error ? 1u : 0u);
         if (!c.error) {
