@@ -2,20 +2,21 @@
 # Installs what is needed, builds, and runs every test twice: a normal build (with the
 # Qt, SDL2, FFmpeg and font backends), then the unit tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer built with clang, together with the fuzz targets, each of
-# which runs for a bounded time. Either run failing fails the whole.
+# which runs for a bounded time. Both builds treat a compiler warning as an error. Either
+# run failing fails the whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
 echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLA_WERROR=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 echo "== sanitizer build (ASan + UBSan) with fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVELLA_SANITIZE=ON -DORVELLA_FUZZ=ON -DORVELLA_APP=OFF -DORVELLA_BENCH=OFF
+  -DORVELLA_SANITIZE=ON -DORVELLA_FUZZ=ON -DORVELLA_APP=OFF -DORVELLA_BENCH=OFF -DORVELLA_WERROR=ON
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$jobs")
