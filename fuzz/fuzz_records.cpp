@@ -7,8 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptText text;
     text.SplitRecords(data, size);
-    for (const ScriptRecordBuffer& line : text.Lines()) {
+    for (int32_t n = 0; n < text.LineCount(); ++n) {
+        const ScriptRecordBuffer line = text.Line(n);
         if (line.data_length <= 0 || line.data_length > ScriptRecordBuffer::kDataSize) std::abort();
+        if (line.Bytes() != text.LineBytes(n)) std::abort();
     }
     text.ResetCursor();
     if (size > 0) text.SeekLine(int32_t(data[0]) - 8);

@@ -184,7 +184,7 @@ bool LZW::LoadSystemFileBytes(const uint8_t* file, size_t size, std::vector<std:
     ScriptText split;
     split.SplitRecords(body.data(), body.size());
     records.clear();
-    for (const ScriptRecordBuffer& line : split.Lines()) records.emplace_back(line.Bytes());
+    for (int32_t n = 0; n < split.LineCount(); ++n) records.emplace_back(split.LineBytes(n));
 
     // Two blobs, each after its eight-digit size; whatever is missing is empty.
     for (ByteBuffer* blob : {&blob1_, &blob2_}) {

@@ -5,6 +5,7 @@
 
 #include "archive/script_exception.h"
 #include "platform/cp932.h"
+#include "platform/picture_limits.h"
 
 namespace {
 
@@ -153,14 +154,22 @@ void CPicture::Discard() {
     number = kNoPicture;
 }
 
+int64_t CPicture::BytesPerPixel(uint8_t format_flags) {
+    if (!(format_flags & kFlagDrawMask)) return 3;
+    return format_flags & kFlagAlpha ? 8 : 5;
+}
+
+void CPicture::CheckSize(int64_t w, int64_t h, uint8_t format_flags, int64_t decoder_bytes) {
+    if (PictureFitsLimit(w, h, BytesPerPixel(format_flags), decoder_bytes)) return;
+    static const std::string kTooLarge = Sjis("画像が大きすぎます (%lld x %lld)");
+    throw FormatScriptException(kTooLarge.c_str(), static_cast<long long>(w), static_cast<long long>(h));
+}
+
 void CPicture::Allocate(int32_t w, int32_t h, uint8_t format_flags) {
     w = std::max(w, 0);
     h = std::max(h, 0);
+    CheckSize(w, h, format_flags);
     const int64_t pixels = int64_t(w) * h;
-    if (pixels * 3 > INT32_MAX) {
-        static const std::string kTooLarge = Sjis("画像が大きすぎます (%d x %d)");
-        throw FormatScriptException(kTooLarge.c_str(), int(w), int(h));
-    }
     FreePlanes();
     width = w;
     height = h;

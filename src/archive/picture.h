@@ -92,9 +92,15 @@ public:
 
     // Gives the picture the size `w` x `h` and the format `flags` with zeroed planes at
     // their final sizes: colour always, the masks when bit 1 is set, the alpha plane
-    // when bit 2 is also set. Throws ScriptException when the planes would not fit in
-    // 31 bits; negative sizes count as 0.
+    // when bit 2 is also set. Throws ScriptException when the picture passes the picture
+    // limit (CheckSize); negative sizes count as 0.
     void Allocate(int32_t w, int32_t h, uint8_t format_flags);
+    // Bytes per pixel of a picture of the format: 3 colour, +2 masks, +3 alpha.
+    static int64_t BytesPerPixel(uint8_t format_flags);
+    // Throws "画像が大きすぎます (w x h)" when a `w` x `h` picture of the format, with
+    // `decoder_bytes` of the decoder's own on top, would pass the picture limit of
+    // platform/picture_limits.h. Every decoder calls it before it allocates.
+    static void CheckSize(int64_t w, int64_t h, uint8_t format_flags, int64_t decoder_bytes = 0);
 
     bool HasMasks() const { return (flags & kFlagMasks) != 0; }
     bool HasDrawMask() const { return (flags & kFlagDrawMask) != 0; }

@@ -58,8 +58,7 @@ void CPicture::DecodeSystemImage(const uint8_t* data, size_t length,
     Surface image;
     if (!services.image_decoder->Decode(data + 5, size, image)) FailSystemImage(2, services);
     const int64_t bytes = int64_t(image.Width()) * image.Height() * 3;
-    if (image.Width() <= 0 || image.Height() <= 0 || bytes > INT32_MAX ||
-        int64_t(image.ByteSize()) != bytes) {
+    if (image.Width() <= 0 || image.Height() <= 0 || int64_t(image.ByteSize()) != bytes) {
         FailSystemImage(3, services);
     }
     Allocate(image.Width(), image.Height(), 0);

@@ -14,12 +14,6 @@ namespace {
     throw ScriptException(kText);
 }
 
-[[noreturn]] void FailSize(int64_t w, int64_t h) {
-    static const std::string kText = Sjis("画像の大きさが不正です (%lld x %lld)");
-    throw FormatScriptException(kText.c_str(), static_cast<long long>(w),
-                                static_cast<long long>(h));
-}
-
 struct Codes {
     uint8_t base;
     uint8_t end;
@@ -69,9 +63,9 @@ void CPicture::DecodeOwnFormat(const uint8_t* data, size_t length) {
     const bool masked = (format_flags & kFlagDrawMask) != 0;
     const bool with_alpha = (format_flags & kFlagAlpha) != 0;
 
-    // Every block must lie inside the entry, and the planes must fit in 31 bits, before
-    // anything is allocated.
-    if (w > INT32_MAX || h > INT32_MAX || w * h * 3 > INT32_MAX) FailSize(w, h);
+    // The picture must pass the picture limit and every block must lie inside the
+    // entry before anything is allocated.
+    CheckSize(w, h, format_flags);
     const int64_t pixels = w * h;
     const int64_t planes_at = int64_t(pos);
     const int64_t alpha_at = planes_at + 2 * plane_size;

@@ -201,12 +201,13 @@ void CPicture::DecodePng(const uint8_t* data, size_t length) {
     const uint64_t h = job.height;
     const uint64_t source_bytes = w * h * uint64_t(job.source_channels) *
                                   uint64_t(job.source_bit_depth) / 8;
-    if (w == 0 || h == 0 || w * h * 4 > uint64_t(INT32_MAX) ||
-        source_bytes > uint64_t(job.size) * 1032 + 4096) {
-        FailSize(w, h);
-    }
-
     const bool rgba = job.channels == 4;
+    // The picture limit counts the planes and, for an interlaced RGBA file, the whole
+    // image the passes fill before it is split.
+    CheckSize(int64_t(w), int64_t(h), rgba ? 7 : 3);
+    if (rgba && job.passes > 1) CheckSize(int64_t(w), int64_t(h), 7, int64_t(w * h * 4));
+    if (w == 0 || h == 0 || source_bytes > uint64_t(job.size) * 1032 + 4096) FailSize(w, h);
+
     Allocate(int32_t(w), int32_t(h), rgba ? 7 : 3);
     if (!rgba) {
         // Rows go straight into the colour plane, the first (top) row to the last memory row.

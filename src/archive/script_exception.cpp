@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <new>
+
+#include "platform/cp932.h"
 
 namespace {
 
@@ -37,4 +40,12 @@ ScriptException FormatScriptException(const char* format, ...) {
     }
     va_end(args);
     return ScriptException(text);
+}
+
+ScriptException ScriptErrorFrom(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        static const std::string kOutOfMemory = Sjis("メモリが足りません");
+        return ScriptException(kOutOfMemory);
+    }
+    return ScriptException(e.what());
 }

@@ -1,5 +1,8 @@
 #include "archive/script_text.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "archive/le_bytes.h"
@@ -23,9 +26,11 @@ bool ScriptRecordBuffer::IsFileEnd() const {
     return std::strncmp(data, ScriptText::kFileEnd, size_t(kDataSize)) == 0;
 }
 
-void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
-    lines_.clear();
-    if (!data) return;
+namespace {
+
+// Calls take(record body, its length) for each record of the stream that gives a line.
+template <typename Take>
+void ForEachRecord(const uint8_t* data, size_t length, Take take) {
     size_t i = 0;
     // Each record needs its whole 4-byte length field.
     while (length - i >= 4 && i < length) {
@@ -37,26 +42,64 @@ void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
         if (body > length - i) body = length - i;
         const uint8_t* p = data + i;
         i += body;
-        if (body == 0) continue;
-
-        ScriptRecordBuffer& line = lines_.emplace_back();
-        if (p[0] == 'S') {
-            // 'S', a 4-byte key field whose first byte is the key, then the text.
-            line.text_key = body >= 2 ? p[1] : 0;
-            line.data[0] = 'S';
-            size_t text = body > 5 ? body - 5 : 0;
-            if (text > size_t(ScriptRecordBuffer::kDataSize - 1))
-                text = size_t(ScriptRecordBuffer::kDataSize - 1);
-            if (text) std::memcpy(line.data + 1, p + 5, text);
-            line.data_length = int32_t(text + 1);
-        } else {
-            size_t n = body > size_t(ScriptRecordBuffer::kDataSize)
-                           ? size_t(ScriptRecordBuffer::kDataSize)
-                           : body;
-            std::memcpy(line.data, p, n);
-            line.data_length = int32_t(n);
-        }
+        if (body != 0) take(p, body);
     }
+}
+
+// The bytes a record's line keeps: a text record 'S' and its text after the 4-byte key
+// field, a raw record its body; both cut to a line.
+size_t KeptBytes(const uint8_t* p, size_t body) {
+    if (p[0] == 'S') return 1 + std::min(body > 5 ? body - 5 : 0, size_t(ScriptRecordBuffer::kDataSize - 1));
+    return std::min(body, size_t(ScriptRecordBuffer::kDataSize));
+}
+
+}  // namespace
+
+void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
+    lines_.clear();
+    bytes_.clear();
+    lines_.shrink_to_fit();
+    bytes_.shrink_to_fit();
+    if (!data) return;
+    // Offsets are 32-bit: data beyond 4 GiB is not read (no script comes near it).
+    if (length > UINT32_MAX) length = UINT32_MAX;
+    // A first walk counts, so that both lists are made at their final size.
+    size_t count = 0, kept = 0;
+    ForEachRecord(data, length, [&](const uint8_t* p, size_t body) {
+        ++count;
+        kept += KeptBytes(p, body);
+    });
+    lines_.reserve(count);
+    bytes_.reserve(kept);
+    ForEachRecord(data, length, [&](const uint8_t* p, size_t body) {
+        StoredLine line;
+        line.offset = uint32_t(bytes_.size());
+        line.length = uint16_t(KeptBytes(p, body));
+        if (p[0] == 'S') {
+            line.key = body >= 2 ? p[1] : 0;
+            bytes_ += 'S';
+            bytes_.append(reinterpret_cast<const char*>(p + 5), line.length - 1u);
+        } else {
+            bytes_.append(reinterpret_cast<const char*>(p), line.length);
+        }
+        lines_.push_back(line);
+    });
+}
+
+ScriptRecordBuffer ScriptText::Line(int32_t n) const {
+    ScriptRecordBuffer out;
+    if (n < 0 || n >= LineCount()) return out;
+    const StoredLine& line = lines_[size_t(n)];
+    std::memcpy(out.data, bytes_.data() + line.offset, line.length);
+    out.data_length = line.length;
+    out.text_key = line.key;
+    return out;
+}
+
+std::string_view ScriptText::LineBytes(int32_t n) const {
+    if (n < 0 || n >= LineCount()) return {};
+    const StoredLine& line = lines_[size_t(n)];
+    return std::string_view(bytes_.data() + line.offset, line.length);
 }
 
 void ScriptText::ResetCursor() {
@@ -65,7 +108,7 @@ void ScriptText::ResetCursor() {
 }
 
 ScriptRecordBuffer ScriptText::CopyCurrentLine() const {
-    if (line_index_ >= 0 && line_index_ < LineCount()) return lines_[size_t(line_index_)];
+    if (line_index_ >= 0 && line_index_ < LineCount()) return Line(line_index_);
     return sentinel_;
 }
 

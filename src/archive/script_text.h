@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,11 +64,24 @@ public:
 
     int32_t LineIndex() const { return line_index_; }
     int32_t LineCount() const { return int32_t(lines_.size()); }
-    const std::vector<ScriptRecordBuffer>& Lines() const { return lines_; }
+    // A copy of line n (0 <= n < LineCount()), or a cleared line outside.
+    ScriptRecordBuffer Line(int32_t n) const;
+    // The bytes of line n as Line(n).Bytes() gives them, without the copy.
+    std::string_view LineBytes(int32_t n) const;
     const ScriptRecordBuffer& Sentinel() const { return sentinel_; }
 
 private:
-    std::vector<ScriptRecordBuffer> lines_;
+    // The lines are kept by their length: their bytes one after another in `bytes_`, and
+    // per line where they start, how many there are and the text key. A line costs its
+    // own bytes and 8 more, and the line count is bounded by the data (5 bytes at least
+    // a record).
+    struct StoredLine {
+        uint32_t offset = 0;
+        uint16_t length = 0;  // 1..kDataSize
+        uint8_t key = 0;
+    };
+    std::string bytes_;
+    std::vector<StoredLine> lines_;
     // The cursor is kept as a position in `lines_`; it always equals the line index.
     int32_t line_index_ = 0;
     ScriptRecordBuffer sentinel_;  // zeroed until the first ResetCursor

@@ -45,6 +45,9 @@ struct SlotPlayLists {
     int32_t queued_pose = -1;
     int32_t queued_frame_index = -1;
     std::vector<SlotPosition> row_base_position;
+    // Per row, how many records one step may walk (twice the program's row, repeats not
+    // unrolled, plus 2).
+    std::vector<int64_t> row_walk_limit;
     std::vector<SlotPosition> previous_row_position;
     std::vector<int32_t> previous_row_index;
     int32_t base_picture = -1;

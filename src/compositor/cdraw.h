@@ -22,6 +22,7 @@
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
+#include "compositor/gauge_item.h"
 #include "compositor/screen_effect.h"
 #include "compositor/screen_geometry.h"
 #include "compositor/screen_transition.h"
@@ -286,6 +287,16 @@ public:
     // button's value, -1 for no button.
     int32_t PressMessageWindowButton(GGClickableMap& set, LZW& lzw, int32_t i, int32_t& animating);
 
+    // ---- The save thumbnail, numbers and gauges ----
+    // Fills the thumbnail buffer from the frame buffer: (W / 8) x (H / 8) pixels, one
+    // per whole 8 x 8 block, 3 bytes each, rows bottom-up.
+    void MakeSaveThumbnail();
+    const ByteBuffer& Thumbnail() const { return thumbnail_; }
+    // The numbers and gauges on the screen, each found by its (x, y).
+    using GaugeItems = std::vector<std::unique_ptr<GaugeItem>>;
+    GaugeItems& Numbers() { return numbers_; }
+    GaugeItems& Gauges() { return gauges_; }
+
     // ---- Save block ----
     void SaveState() override;
     void LoadState() override;
@@ -373,4 +384,8 @@ private:
     PictureCache* slot_cache_ = nullptr;
     PictureEntrySource* slot_source_ = nullptr;
     AnimationCache animations_;
+
+    ByteBuffer thumbnail_;
+    GaugeItems numbers_;
+    GaugeItems gauges_;
 };

@@ -2,6 +2,7 @@
 // interpreter that steps one row by the milliseconds of a pass.
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 #include "archive/mersenne_twister.h"
 #include "compositor/animation_slot.h"
@@ -11,6 +12,21 @@ namespace {
 // An expanded row holds at most this many records: repeat counts come from data, and a
 // count in the millions would otherwise unroll into gigabytes.
 constexpr size_t kMaxExpandedRecords = size_t(1) << 16;
+// The whole expanded program holds at most this many records for each record of the
+// program, and never more than kMaxProgramBytes of them: thousands of rows that each
+// unroll to the row cap would otherwise still make gigabytes.
+constexpr size_t kExpandedRecordsPerRecord = 256;
+constexpr size_t kMaxProgramBytes = size_t(16) << 20;
+constexpr size_t kMaxProgramRecords = kMaxProgramBytes / sizeof(AnimationDataFrame);
+
+size_t ExpansionBudget(const AnimationData& program) {
+    size_t records = 0;
+    for (const AnimationDataRow& row : program.rows) records += row.size();
+    const size_t proportional = records > kMaxProgramRecords / kExpandedRecordsPerRecord
+                                    ? kMaxProgramRecords
+                                    : records * kExpandedRecordsPerRecord;
+    return std::min(kMaxProgramRecords, std::max(kMaxExpandedRecords, proportional));
+}
 
 int32_t AddWrap(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
@@ -37,6 +53,7 @@ void SlotPlayLists::Clear() {
     row_picture.clear();
     row_fresh.clear();
     row_base_position.clear();
+    row_walk_limit.clear();
     previous_end_picture = end_picture;
 }
 
@@ -69,8 +86,13 @@ AnimationDataFrame SlotPlayLists::StepRow(int32_t d, MersenneTwister& random, in
         store();
         row_fresh[size_t(w)] = f;
     };
-    // Each record is visited at most twice per step (the row wraps at most once).
-    for (int64_t visits = 0; visits < 2 * int64_t(n) + 2; ++visits) {
+    // Each record is visited at most twice per step (the row wraps at most once). The
+    // walk is bounded by the program's own row rather than the unrolled one, so that a
+    // pass costs the same whatever the repeat counts; a walk that reaches its bound goes
+    // on from there in the next pass.
+    int64_t limit = 2 * int64_t(n) + 2;
+    if (size_t(w) < row_walk_limit.size()) limit = std::min<int64_t>(limit, row_walk_limit[size_t(w)]);
+    for (int64_t visits = 0; visits < limit; ++visits) {
         switch (o.type) {
         case AnimationDataFrame::kShow:
             if (o.time > t) {
@@ -184,16 +206,21 @@ void AnimationSlot::Expand(MersenneTwister& random, bool timeline) {
     play.row_picture.clear();
     play.row_fresh.clear();
     play.row_base_position.clear();
+    play.row_walk_limit.clear();
     const AnimationData* program = Program(frame_index);
     if (!program) {
         play.row_count = 0;
         return;
     }
+    // Each row may take an even share of what the program has left.
+    size_t budget = ExpansionBudget(*program);
+    size_t rows_left = program->rows.size();
     for (const AnimationDataRow& source : program->rows) {
         AnimationDataRow work = source;
         AnimationDataRow out;
         const int64_t count = int64_t(work.size());
-        for (int64_t u = 0; u < count && out.size() < kMaxExpandedRecords; ++u) {
+        const size_t row_cap = std::min(kMaxExpandedRecords, budget / rows_left--);
+        for (int64_t u = 0; u < count && out.size() < row_cap; ++u) {
             AnimationDataFrame k = work[size_t(u)];
             switch (k.type) {
             case AnimationDataFrame::kShow:
@@ -231,6 +258,8 @@ void AnimationSlot::Expand(MersenneTwister& random, bool timeline) {
             }
             out.push_back(k);
         }
+        budget -= out.size();
+        play.row_walk_limit.push_back(2 * int64_t(source.size()) + 2);
         play.rows.push_back(std::move(out));
         play.row_index.push_back(0);
         play.row_time.push_back(0);
@@ -251,10 +280,8 @@ void AnimationSlot::ReexpandFrames(MersenneTwister& random) { Expand(random, tru
 
 void AnimationSlot::CollectFrameIds() {
     play.frame_pictures.clear();
+    std::unordered_set<int32_t> seen;
     for (const AnimationDataRow& row : play.rows)
         for (const AnimationDataFrame& f : row)
-            if (f.picture > 0 &&
-                std::find(play.frame_pictures.begin(), play.frame_pictures.end(), f.picture) ==
-                    play.frame_pictures.end())
-                play.frame_pictures.push_back(f.picture);
+            if (f.picture > 0 && seen.insert(f.picture).second) play.frame_pictures.push_back(f.picture);
 }

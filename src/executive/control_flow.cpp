@@ -8,6 +8,7 @@
 #include "executive/condition_expression.h"
 #include "executive/main_executive.h"
 #include "platform/clock.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -15,15 +16,11 @@ int32_t Int32At(const char* p) { return int32_t(LoadLe32(reinterpret_cast<const 
 
 // Opcode and first number of an instruction line 'M' '#' 'N' op 'N' label; false when the
 // line is not laid out so.
-bool ReadOpcodeAndLabel(const ScriptRecordBuffer& line, int32_t& opcode, int32_t& label) {
-    int32_t length = line.data_length > ScriptRecordBuffer::kDataSize
-                         ? ScriptRecordBuffer::kDataSize
-                         : line.data_length;
-    if (length < 7 || line.data[0] != 'M' || line.data[1] != '#' || line.data[2] != 'N')
-        return false;
-    opcode = Int32At(line.data + 3);
-    if (length < 12 || line.data[7] != 'N') return false;
-    label = Int32At(line.data + 8);
+bool ReadOpcodeAndLabel(std::string_view line, int32_t& opcode, int32_t& label) {
+    if (line.size() < 7 || line[0] != 'M' || line[1] != '#' || line[2] != 'N') return false;
+    opcode = Int32At(line.data() + 3);
+    if (line.size() < 12 || line[7] != 'N') return false;
+    label = Int32At(line.data() + 8);
     return true;
 }
 
@@ -86,6 +83,7 @@ void MainExecutive::OpGotoLine() { SeekScriptLine(FetchIntArg()); }
 // 2: n script. The caller's line (the one after this instruction) and its locals go into
 // the frame; a failed jump leaves the frame, so a later return comes back here.
 void MainExecutive::OpCallScript() {
+    ThrowIfCallStackFull();
     WriteGlobalSave();
     int32_t n = FetchIntArg();
     PushCallFrame(CurrentScript().LineIndex());
@@ -93,7 +91,15 @@ void MainExecutive::OpCallScript() {
     if (!skip_to_unread && MessageHoldsMessage()) HoldMessageForClick();
 }
 
+void MainExecutive::ThrowIfCallStackFull() {
+    if (call_stack.size() >= kMaxCallDepth) {
+        static const std::string kTooDeep = Sjis("スクリプトの呼び出しが深すぎます");
+        ThrowLineError(kTooDeep);
+    }
+}
+
 void MainExecutive::PushCallFrame(int32_t resume_line) {
+    ThrowIfCallStackFull();
     CallFrame frame;
     frame.script = script_.current_script;
     frame.line = resume_line;
@@ -117,11 +123,9 @@ void MainExecutive::OpJumpToScriptLine() {
 
 void MainExecutive::SkipToBlockEnd(int32_t label, bool end_only) {
     ScriptText& script = CurrentScript();
-    const std::vector<ScriptRecordBuffer>& lines = script.Lines();
     while (script.LineIndex() < script.LineCount()) {
-        const ScriptRecordBuffer& line = lines[size_t(script.LineIndex())];
         int32_t opcode = 0, line_label = 0;
-        bool match = ReadOpcodeAndLabel(line, opcode, line_label) &&
+        bool match = ReadOpcodeAndLabel(script.LineBytes(script.LineIndex()), opcode, line_label) &&
                      (opcode == 10 || (!end_only && opcode == 9)) && line_label == label;
         script.AdvanceLine();
         if (match) return;

@@ -45,7 +45,7 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
 
         platform_.window->SetTimer(kMainTimerId, kMainTimerPeriodMs);
 
-        if (s.W <= 0 || s.H <= 0) {
+        if (s.W <= 0 || s.H <= 0 || s.W > kMaxScreenSide || s.H > kMaxScreenSide) {
             static const std::string kBadSize = Sjis("画面の大きさが正しくありません (W:%d H:%d)");
             throw FormatScriptException(kBadSize.c_str(), s.W, s.H);
         }
@@ -86,6 +86,8 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
         }
     } catch (const ScriptException& e) {
         ReportStartupError(e);
+    } catch (const std::exception& e) {
+        ReportStartupError(ScriptErrorFrom(e));
     }
 }
 

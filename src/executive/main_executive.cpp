@@ -120,6 +120,8 @@ void MainExecutive::Tick(MessageRecord* message) {
         StepScript();
     } catch (const ScriptException& e) {
         ReportScriptError(e);
+    } catch (const std::exception& e) {
+        ReportScriptError(ScriptErrorFrom(e));
     }
 }
 

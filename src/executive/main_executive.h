@@ -57,6 +57,8 @@ public:
     // message box captioned with the start-up phase and close the window).
     void Initialize(const std::string& game_folder, int32_t start_script = 0);
     void ReportStartupError(const ScriptException& e);
+    // The largest screen width and height "W:" and "H:" may give; more is a start-up error.
+    static constexpr int32_t kMaxScreenSide = 8192;
     void SetGameTitle(const std::string& record);
     // The variable banks, the script tables and the script arrays from the system data:
     // GameVariables keys 0..NV, GlobalVariables keys 0..GV-1, arrays 1..AV with their
@@ -89,8 +91,6 @@ public:
     std::string QuickSavePath(int32_t n) const;
     // The save image's description text: the message without ruby, or the shown choices.
     std::string SaveDescription();
-    // (W / 8) x (H / 8) pixels of 3 bytes, rows bottom-up.
-    std::vector<uint8_t> MakeSaveThumbnail();
     void RemoveWindowLayersForSave();
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
@@ -165,6 +165,10 @@ public:
     // Pushes the caller's frame (resuming at `resume_line`) and empties the call-local
     // variables for the callee.
     void PushCallFrame(int32_t resume_line);
+    // Calls nest at most this deep; one more is a script error (a script that calls
+    // itself would otherwise grow the stack without end).
+    static constexpr size_t kMaxCallDepth = 1024;
+    void ThrowIfCallStackFull();
     void ResetToTitle();
     // An input wait ends by the player's input (message code, high word of wParam).
     void JumpOnInput(uint32_t code, uint32_t flags);
@@ -316,6 +320,8 @@ public:
     void OpShowNumber();
     void OpGaugeFromRight();
     void OpGaugeFromLeft();
+    void ShowGauge(bool from_right);
+    void RemoveGaugeItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, bool cached);
     void OpWaitPumpFades();
     void OpCaptureBuffers();
 
@@ -760,8 +766,6 @@ public:
     int32_t current_line_read = 0;
     int32_t kept_read_flag = 0;
     int32_t menu_read_flag = 0;
-    // The executive's text-area flag (1 while area 2 is active).
-    int32_t text_area_flag = 0;
     // The compositor's window-off flag (opcodes 68 and 69).
     int32_t window_off = 0;
     // The click-wait icon: made resident from the archive at the window's set-up; the

@@ -70,6 +70,8 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
         ComposeSaveImage();
         save_snapshot = 1;
         OpPauseAnimations();
+        // The skip-to-unread question of the menu tests this copy.
+        menu_read_flag = kept_read_flag;
     }
     // 15-17.
     SetAutoModeAside();

@@ -20,7 +20,9 @@ struct ScriptState {
     std::string game_title;
     std::string program_folder;
     int32_t save_version = 0;     // "VR:"
-    int32_t second_text_area = 0;  // "GM:"
+    // 1 while text area 2 is active: "GM:" at start-up, changed by the text-area
+    // instructions, saved, and made active again by a restore.
+    int32_t second_text_area = 0;
     int32_t right_click_script = -1;  // "RC:"
     int32_t wheel_script = -1;        // "WH:"
 

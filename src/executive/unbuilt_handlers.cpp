@@ -6,10 +6,6 @@
 #define ORVELLA_UNBUILT(handler) \
     void MainExecutive::handler() { SkipRemainingOperands(); }
 
-// Picture builders and gauges.
-ORVELLA_UNBUILT(OpShowNumber)                  // 140
-ORVELLA_UNBUILT(OpGaugeFromRight)              // 141
-ORVELLA_UNBUILT(OpGaugeFromLeft)               // 142
 // Frame-list animations and timelines.
 ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 

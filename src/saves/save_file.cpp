@@ -45,15 +45,6 @@ std::string MainExecutive::QuickSavePath(int32_t n) const {
     return SaveFolderFile(save_folder, name);
 }
 
-std::vector<uint8_t> MainExecutive::MakeSaveThumbnail() {
-    // The compositor's reduced copy of the frame is not built yet: a black picture of the
-    // thumbnail's size stands in for it.
-    const Surface& frame = draw_.FrameBuffer();
-    const size_t w = size_t(std::max(frame.Width(), 0) / 8);
-    const size_t h = size_t(std::max(frame.Height(), 0) / 8);
-    return std::vector<uint8_t>(w * h * 3, 0);
-}
-
 std::string MainExecutive::SaveDescription() {
     if (!text_win.page.message.empty()) return BuildSaveDescription(text_win.page.message, nullptr);
     if (choice_shown) return BuildSaveDescription(std::string(), &text_win.ActiveChoiceWindow().texts);
@@ -61,10 +52,11 @@ std::string MainExecutive::SaveDescription() {
 }
 
 void MainExecutive::ComposeSaveImage() {
-    const std::vector<uint8_t> thumbnail = MakeSaveThumbnail();
+    draw_.MakeSaveThumbnail();
+    const ByteBuffer& thumbnail = draw_.Thumbnail();
     save_image.Clear();
     AppendInt(save_image, script_.save_version);
-    AppendCounted(save_image, thumbnail.data(), int32_t(thumbnail.size()));
+    AppendCounted(save_image, thumbnail.Data(), thumbnail.Size());
     AppendCounted(save_image, save_title.data(), int32_t(save_title.size()));
     const std::string description = SaveDescription();
     AppendCounted(save_image, description.data(), int32_t(description.size()));
@@ -185,9 +177,9 @@ void MainExecutive::RestoreFromSaveImage() {
     // 6-7: the executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
     LoadState();
-    if (text_area_flag == 1)
+    if (script_.second_text_area == 1)
         text_win.SwitchToArea2();
-    else if (text_area_flag == 0)
+    else if (script_.second_text_area == 0)
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 
@@ -238,11 +230,16 @@ void MainExecutive::RestoreFromSaveImage() {
     }
     text_win.button_script = 0;
     text_win.page.click_wait_suspended = 0;
+    // The menu visit that loaded this save ends here without its return instruction: its
+    // snapshot flag (which records every line as unread) and input lock go with it.
+    save_snapshot = 0;
+    OpUnlockInput();
 
     // 18, a button set was waiting: its buttons start again from their normal state
     // (only the enabled ones of an enabled-only show) and it waits for the player.
     if (button_set_wait != 0) {
         if (GGClickableMap* set = CurrentButtonSet()) {
+            ReshowClickableMap();
             set->transition = 0;
             if (set->UsesColourMap()) set->colour_picture = lzw_.LoadClickableMapPicture(set->colour_picture_number);
             if (MessageShown()) set->window_alpha = text_win.window_alpha;
@@ -262,10 +259,19 @@ void MainExecutive::RestoreFromSaveImage() {
     text_win.CreateFonts(text_win.text_size);
     RedrawMessageWindow();
     if (choice_shown) {
-        if (text_win.page.choice_display_mode == 3)
+        const int32_t mode = text_win.page.choice_display_mode;
+        if (mode == 3) {
             ShowPopupChoices();
-        else
+        } else if (mode == 1 || mode == 2) {
+            // A list inside the message window is drawn again and waits for the player,
+            // as when a menu script returns to it.
+            text_win.select_win.redraw = 1;
+            DrawChoices();
+            run_mode = 1;
+            SetMessageWaitForClick(1);
+        } else {
             ShowSelectpopChoices();
+        }
     }
     if (slot_animation && !TransitionRunning() && !DisplayChangePending() && !choice_shown)
         slot_animation = TickSlotAnimations();

@@ -39,13 +39,17 @@ bool COrvellaApp::StartUp() {
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
     executive_.text_speed_choice = MenuCommand::TextSpeedDefault;
 
-    // 6: client area exactly W x H.
+    // 6: client area exactly W x H (a failed start-up keeps the first size: W and H may be
+    // what it refused).
+    const bool started = executive_.ScriptStatus().startup_done == 1;
     const Surface& frame = executive_.Draw().FrameBuffer();
-    const SystemSettings& s = executive_.Archive().Settings();
-    Rect outer = window.WindowRect();
-    Rect client = window.ClientRect();
-    window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
-                                        outer.Height() + s.H - client.Height()));
+    if (started) {
+        const SystemSettings& s = executive_.Archive().Settings();
+        Rect outer = window.WindowRect();
+        Rect client = window.ClientRect();
+        window.SetWindowRect(Rect::FromSize(outer.left, outer.top, outer.Width() + s.W - client.Width(),
+                                            outer.Height() + s.H - client.Height()));
+    }
 
     // 7
     window.Show();
@@ -67,8 +71,9 @@ bool COrvellaApp::StartUp() {
         ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
     if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
 
-    // 12
-    if (executive_.ReadGlobalSave() == 0) return false;
+    // 12: after a failed start-up the global save file is neither read nor judged; the
+    // start-up error has told the player what is wrong, and the file is not to blame.
+    if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.full_screen_setting;
     display_.stretch = executive_.full_screen_scaling;
 

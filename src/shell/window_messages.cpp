@@ -38,6 +38,8 @@ void COrvellaApp::DispatchWindowMessage(const MessageRecord& message) {
         HandleCommonMessage(message);
     } catch (const ScriptException& e) {
         ex.ReportScriptError(e);
+    } catch (const std::exception& e) {
+        ex.ReportScriptError(ScriptErrorFrom(e));
     }
 }
 
@@ -183,5 +185,7 @@ void COrvellaApp::RunItemPanelFrame(const MessageRecord& message) {
         if (platform_.clock) platform_.clock->Sleep(1);
     } catch (const ScriptException& e) {
         executive_.ReportScriptError(e);
+    } catch (const std::exception& e) {
+        executive_.ReportScriptError(ScriptErrorFrom(e));
     }
 }

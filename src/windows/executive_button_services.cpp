@@ -292,11 +292,15 @@ void MainExecutive::MarkSetButton(int32_t n, int32_t m) {
 
 void MainExecutive::ReshowClickableMap() {
     GGClickableMap* set = CurrentButtonSet();
-    if (!set || set->redraw_request != 1) return;
+    if (!set) return;
+    // The saved set: its result variable, and for an enabled-only show its per-button
+    // enabled flags with the enabled-only flag, apply whether or not it is drawn again.
     set->result_variable = button_set_result_variable;
+    enabled_only = button_set_mode == 1 ? 1 : 0;
     if (button_set_mode == 1)
         for (size_t i = 0; i < set->buttons.size() && i < button_set_enabled.size(); ++i)
             set->buttons[i]->enabled = button_set_enabled[i];
+    if (set->redraw_request != 1) return;
     if (MessageShown()) set->window_alpha = text_win.window_alpha;
     draw_.QueueClickableMap(*set, lzw_, slot_animation, text_win.auto_flag, enabled_only);
     if (set->transition != kNoTransition) StartWholeScreenTransition(set->transition, 1);

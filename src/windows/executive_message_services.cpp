@@ -53,8 +53,10 @@ void MainExecutive::ProcessTextRecord() {
     if (script_.current_line.IsTextRecord())
         ExpandValueMarkers(script_.current_line, value_registers.data(), value_registers.size());
 
-    // Read flags of the line just fetched (its own index is one below the cursor's).
-    const int32_t line = CurrentScript().LineIndex() - 1;
+    // Read flags of the line just fetched, keyed by the line index as it stands while the
+    // line runs (one past the line's own index), so the first line is key 1; the global
+    // save file stores keys 1..M.
+    const int32_t line = CurrentScript().LineIndex();
     ReadFlagTables::Table* table = read_flags.Find(script_.current_script);
     int32_t flag = 0;
     if (table) flag = (*table)[line];  // a missing line counts as unread and is inserted

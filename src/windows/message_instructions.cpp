@@ -141,33 +141,36 @@ static void UseTextArea(MainExecutive& ex, Area area) {
         if (ex.font_choice_copies[0] != -1) std::copy(ex.font_choice_copies, ex.font_choice_copies + 3, w.font_choice);
         w.CreateFonts(w.text_size);
     }
-    if (area == Area::Two) {
+    if (area == Area::Two)
         w.SwitchToArea2();
-        ex.text_area_flag = 1;
-    } else {
+    else
         w.SwitchToArea1();
-        ex.text_area_flag = 0;
-    }
     const int32_t t = ex.FetchValueArg();
     ex.QueueWindowButtons(w.current_buttons, t);
     w.shown = 1;
     if (t != kNoTransition) ex.StartWholeScreenTransition(t, 1);
 }
 
-void MainExecutive::OpUseTextArea2() { UseTextArea(*this, Area::Two); }
-void MainExecutive::OpUseTextArea1() { UseTextArea(*this, Area::One); }
+void MainExecutive::OpUseTextArea2() {
+    UseTextArea(*this, Area::Two);
+    script_.second_text_area = 1;
+}
+void MainExecutive::OpUseTextArea1() {
+    UseTextArea(*this, Area::One);
+    script_.second_text_area = 0;
+}
 
 // 82, 83: the area switched, the previous one remembered for opcode 84.
 void MainExecutive::OpTextArea2() {
     text_win.page.remembered_area = text_win.page.area_index;
     text_win.SwitchToArea2();
-    text_area_flag = 1;
+    script_.second_text_area = 1;
 }
 
 void MainExecutive::OpTextArea1() {
     text_win.page.remembered_area = text_win.page.area_index;
     text_win.SwitchToArea1();
-    text_area_flag = 0;
+    script_.second_text_area = 0;
 }
 
 // 84.
@@ -177,10 +180,10 @@ void MainExecutive::OpRestoreTextArea() {
     page.area_index = page.remembered_area;
     if (page.area_index == 0) {
         text_win.SwitchToArea1();
-        text_area_flag = 0;
+        script_.second_text_area = 0;
     } else if (page.area_index == 1) {
         text_win.SwitchToArea2();
-        text_area_flag = 1;
+        script_.second_text_area = 1;
     }
     page.remembered_area = -1;
 }

@@ -43,16 +43,17 @@ void MainExecutive::EndSkipToUnread() {
 }
 
 void MainExecutive::FetchNextLineReadFlag() {
+    // Flags are keyed by the line index while a line runs (own index + 1): the executing
+    // line is key LineIndex(), the next one key LineIndex() + 1.
     ScriptText& script = CurrentScript();
-    const int32_t next = script.LineIndex();  // the line after the one executing
-    if (next < script.LineCount()) {
-        kept_read_flag = read_flags.Get(script_.current_script, next);
+    if (script.LineIndex() < script.LineCount()) {
+        kept_read_flag = read_flags.Get(script_.current_script, script.LineIndex() + 1);
         return;
     }
-    // The script ends here: the line a return resumes at.
+    // The script ends here: the line a return resumes at (own index frame.line).
     if (call_stack.empty()) return;
     const CallFrame& frame = call_stack.back();
-    kept_read_flag = read_flags.Get(frame.script, frame.line);
+    kept_read_flag = read_flags.Get(frame.script, frame.line + 1);
 }
 
 // 58.

@@ -32,14 +32,14 @@ TEST(ScriptTextTest, SplitsRawAndTextRecordsAndSkipsEmptyOnes) {
     ScriptText text;
     Split(text, stream);
     ASSERT_EQ(text.LineCount(), 3);
-    const auto& raw = text.Lines()[0];
+    const auto raw = text.Line(0);
     EXPECT_EQ(raw.Bytes(), std::string("\x01\x00\x02", 3));
     EXPECT_EQ(raw.text_key, 0);
-    const auto& t = text.Lines()[1];
+    const auto t = text.Line(1);
     EXPECT_EQ(t.Bytes(), "Shello");
     EXPECT_EQ(t.text_key, 0x5A);
-    EXPECT_EQ(text.Lines()[2].Bytes(), "S");
-    EXPECT_EQ(text.Lines()[2].text_key, 7);
+    EXPECT_EQ(text.Line(2).Bytes(), "S");
+    EXPECT_EQ(text.Line(2).text_key, 7);
 }
 
 TEST(ScriptTextTest, MalformedRecordsAreCutNotOverrun) {
@@ -73,7 +73,7 @@ TEST(ScriptTextTest, MalformedRecordsAreCutNotOverrun) {
         Split(text, c.stream);
         EXPECT_EQ(text.LineCount(), c.lines) << c.name;
         if (c.lines > 0) {
-            EXPECT_EQ(text.Lines()[0].data_length, c.first_length) << c.name;
+            EXPECT_EQ(text.Line(0).data_length, c.first_length) << c.name;
         }
     }
 }

@@ -144,7 +144,7 @@ TEST_F(InstructionFormat, MalformedLinesAreLeftInOneStep) {
         "raw 'M#' N:150 N:1\n"
         "raw 'M#' N:38 'garbage'\n"
         "raw 'M#' N:-7\n"
-        "ShowNumber 1 $g2 \"name\" 4\n"
+        "PlayMovie 1 $g2 \"name\" 4\n"
         "slot 1 2 3\n"
         "> 本文のテキスト\n"
         "raw 'M#' N:3 A:1 N:5 fill:2000:41\n"

@@ -1,6 +1,7 @@
 #include "gamedata/picture_builder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -467,4 +468,101 @@ std::vector<std::string> PictureFuzzSeeds() {
     }
     seeds.push_back(BuildSystemPictureEntry(EncodeBmp24(opaque)));
     return seeds;
+}
+
+std::string BuildOwnPictureHeaderEntry(uint32_t width, uint32_t height, uint32_t flags,
+                                       uint32_t color_block, const std::string& body) {
+    std::string out = "a";
+    out += '\0';
+    out += EncodePictureNumber(color_block);
+    out += EncodePictureNumber(0);
+    out += EncodePictureNumber(flags);
+    out += EncodePictureNumber(0);
+    out += EncodePictureNumber(width);
+    out += EncodePictureNumber(height);
+    out += EncodePictureNumber(0);
+    return out + body;
+}
+
+namespace {
+
+void PutPngChunk(std::string& out, const char* type, const std::string& data) {
+    PutBigEndian32(out, uint32_t(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    PutBigEndian32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+}  // namespace
+
+std::string EncodeBlankPng(uint32_t width, uint32_t height, int bit_depth, int color_type,
+                           bool interlaced, bool transparency) {
+    static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t bits = uint64_t(kChannels[color_type & 7]) * uint64_t(bit_depth);
+    // The filtered scanlines' length: one filter byte per row of every pass.
+    auto pass_bytes = [&](uint64_t w, uint64_t h) { return w == 0 || h == 0 ? 0 : h * (1 + (w * bits + 7) / 8); };
+    uint64_t total = 0;
+    if (!interlaced) {
+        total = pass_bytes(width, height);
+    } else {
+        static const int kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+        static const int kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+        for (int p = 0; p < 7; ++p) {
+            const uint64_t w = width > uint32_t(kStart[p][0]) ? (width - kStart[p][0] + kStep[p][0] - 1) / kStep[p][0] : 0;
+            const uint64_t h = height > uint32_t(kStart[p][1]) ? (height - kStart[p][1] + kStep[p][1] - 1) / kStep[p][1] : 0;
+            total += pass_bytes(w, h);
+        }
+    }
+    // Deflate the zeros in pieces.
+    std::string idat;
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::vector<uint8_t> zeros(1 << 16, 0), piece(1 << 16);
+    uint64_t left = total;
+    int flush = Z_NO_FLUSH;
+    do {
+        const uInt n = uInt(std::min<uint64_t>(left, zeros.size()));
+        left -= n;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_in = zeros.data();
+        z.avail_in = n;
+        do {
+            z.next_out = piece.data();
+            z.avail_out = uInt(piece.size());
+            deflate(&z, flush);
+            idat.append(reinterpret_cast<const char*>(piece.data()), piece.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&z);
+
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    PutBigEndian32(header, width);
+    PutBigEndian32(header, height);
+    header += char(bit_depth);
+    header += char(color_type);
+    header += '\0';
+    header += '\0';
+    header += char(interlaced ? 1 : 0);
+    PutPngChunk(out, "IHDR", header);
+    if (transparency) PutPngChunk(out, "tRNS", std::string(2, '\0'));
+    PutPngChunk(out, "IDAT", idat);
+    PutPngChunk(out, "IEND", "");
+    return out;
+}
+
+std::string EncodeGifOnCanvas(uint16_t width, uint16_t height) {
+    std::string out = "GIF89a";
+    out += char(width & 0xFF);
+    out += char(width >> 8);
+    out += char(height & 0xFF);
+    out += char(height >> 8);
+    out += "\x80";                    // a global table of 2 colours
+    out += std::string(2, '\0');      // background index, aspect
+    out += std::string("\0\0\0\xFF\xFF\xFF", 6);
+    // One 1 x 1 image at (0, 0): LZW minimum code size 2, the codes clear, 0, end.
+    out += std::string("\x2C\0\0\0\0\x01\0\x01\0\0", 10);
+    out += std::string("\x02\x02\x44\x01\0", 5);
+    out += ';';
+    return out;
 }

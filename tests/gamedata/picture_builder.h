@@ -65,6 +65,12 @@ struct OwnPictureSizes {
 };
 std::string BuildOwnPictureEntry(const OwnPicture& picture, const OwnPictureSizes& sizes = {});
 
+// An own-format entry with only the header's numbers and `body` after it (no planes of
+// the size the header gives): for entries whose header announces a picture the bytes
+// could never hold.
+std::string BuildOwnPictureHeaderEntry(uint32_t width, uint32_t height, uint32_t flags,
+                                       uint32_t color_block, const std::string& body);
+
 // ---- 'c': PNG ----
 
 enum class PngColor {
@@ -85,6 +91,11 @@ struct PngForm {
 // A PNG file of the image. Values are reduced to the bit depth by their top bits; 16-bit
 // samples are v x 257. Empty on a libpng error (a form PNG does not allow).
 std::string EncodePng(const RgbaImage& image, const PngForm& form = {});
+// A PNG of `width` x `height` whose pixels are all zero, written chunk by chunk without
+// holding the image (so that the sizes may be huge): colour type `color_type`, the bit
+// depth, Adam7 interlace when asked, and a tRNS chunk (grey 0) when `transparency`.
+std::string EncodeBlankPng(uint32_t width, uint32_t height, int bit_depth, int color_type,
+                           bool interlaced, bool transparency);
 // 'c', the size big-endian, the PNG.
 std::string BuildPngPictureEntry(const std::string& png);
 
@@ -96,6 +107,9 @@ std::string EncodeBmp24(const RgbaImage& image);
 // per frame (all frames the same size). A pixel with alpha 0 is transparent (a graphic
 // control extension with a transparent index). Empty when there are more than 255 colours.
 std::string EncodeGif(const std::vector<RgbaImage>& frames);
+// A GIF89a of one 1 x 1 image on a `width` x `height` logical screen (a canvas the
+// decoder must make before it draws the image).
+std::string EncodeGifOnCanvas(uint16_t width, uint16_t height);
 // 'b', the size big-endian, the image bytes.
 std::string BuildSystemPictureEntry(const std::string& image_bytes);
 

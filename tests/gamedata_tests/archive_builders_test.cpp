@@ -69,10 +69,10 @@ TEST(ArchiveBuildersTest, GameBuilderWritesWhatTheRuntimeReads) {
     EXPECT_GT(s.AB, s.AT);
     EXPECT_LE(s.AB, 720);
     ASSERT_EQ(lzw.CurrentScript().LineCount(), 2);
-    EXPECT_EQ(lzw.CurrentScript().Lines()[1].Bytes(), "S\x10\x20");
-    EXPECT_EQ(lzw.CurrentScript().Lines()[1].text_key, 0x33);
+    EXPECT_EQ(lzw.CurrentScript().Line(1).Bytes(), "S\x10\x20");
+    EXPECT_EQ(lzw.CurrentScript().Line(1).text_key, 0x33);
     ASSERT_EQ(lzw.LoadScript(7), 1);
-    EXPECT_EQ(lzw.CurrentScript().Lines()[0].Bytes(), "seven");
+    EXPECT_EQ(lzw.CurrentScript().Line(0).Bytes(), "seven");
     EXPECT_EQ(lzw.EntryCount('b'), 2);
     EXPECT_EQ(lzw.EntryCount('j'), 0);
 }

@@ -6,12 +6,14 @@ extern "C" {
 }
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "archive/picture.h"
 #include "archive/script_exception.h"
 #include "gamedata/picture_builder.h"
+#include "gamedata/resident_memory.h"
 #include "platform/media/ffmpeg_image_decoder.h"
 
 namespace {
@@ -155,4 +157,25 @@ TEST(FfmpegImageDecoderTest, OtherAndDamagedImagesAreRefused) {
         EXPECT_EQ(DecodeSystemEntry(bytes, picture), "COM, Picture load errer.[2]") << bytes.size();
         EXPECT_EQ(picture.color.Data(), nullptr);
     }
+}
+
+TEST(FfmpegImageDecoderTest, ACanvasBeyondThePictureLimitIsRefusedBeforeDecoding) {
+    // 16000 x 16000 GIF and BMP headers in a few dozen bytes, and a GIF just inside.
+    std::string bmp = EncodeBmp24(RgbaImage(2, 2));
+    const int32_t huge = 16000;
+    std::memcpy(bmp.data() + 18, &huge, 4);
+    std::memcpy(bmp.data() + 22, &huge, 4);
+    const std::string gif = EncodeGifOnCanvas(16000, 16000);
+    ASSERT_LT(gif.size(), 64u);
+    ResetPeakResident();
+    for (const std::string& bytes : {gif, bmp}) {
+        CPicture picture;
+        EXPECT_EQ(DecodeSystemEntry(bytes, picture), "COM, Picture load errer.[2]");
+        EXPECT_EQ(picture.width, 0);
+    }
+    EXPECT_LT(PeakResidentMiB(), 300);
+    CPicture inside;
+    EXPECT_EQ(DecodeSystemEntry(EncodeGifOnCanvas(3, 2), inside), "");
+    EXPECT_EQ(inside.width, 3);
+    EXPECT_EQ(inside.height, 2);
 }

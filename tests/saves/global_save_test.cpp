@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "gamedata/game_builder.h"
+#include "gamedata/record_stream.h"
 #include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
@@ -69,7 +70,8 @@ TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
         ASSERT_TRUE(r.app.StartUp());
         MainExecutive& ex = r.app.Executive();
         ASSERT_EQ(ex.read_flags.Count(), 2u);
-        ex.read_flags.Find(0)->emplace(3, 1);  // lines 1 and 2 are written as unread
+        ex.read_flags.Find(0)->emplace(3, 1);  // line 2 is written as unread (line 1 runs
+                                               // in the closing pass)
         ex.global_variables[2] = 300;          // only the low byte persists
         ex.global_variables[3] = 7;
         ex.GlobalFlags()[0] = 1;
@@ -94,8 +96,8 @@ TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
     MainExecutive& ex = r.app.Executive();
     EXPECT_EQ(ex.start_counter, 1);
     EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
-    EXPECT_EQ(ex.read_flags.Find(0)->count(1), 1u);
-    EXPECT_EQ(ex.read_flags.Get(0, 1), 0);
+    EXPECT_EQ(ex.read_flags.Find(0)->count(2), 1u);
+    EXPECT_EQ(ex.read_flags.Get(0, 2), 0);
     EXPECT_EQ(ex.global_variables[2], 44);
     EXPECT_EQ(ex.global_variables[3], 7);
     EXPECT_EQ(ex.GlobalFlags()[0], 1);
@@ -222,4 +224,34 @@ TEST(GlobalSave, TheInstructionWritesTheFileAtOnce) {
     ASSERT_TRUE(next.app.StartUp());
     EXPECT_EQ(next.app.Executive().GlobalFlags()[3], 1);
     EXPECT_EQ(next.app.Executive().GlobalFlags()[4], 0);  // set after the write
+}
+
+TEST(GlobalSave, ReadFlagsAreKeptForLinesOneToMAndTheFirstLineIsReadAfterARestart) {
+    // Four lines, the last a long wait: while it waits every line has run, so the table of
+    // script 0 holds lines 1..4 (the line index while a line runs is one past its own).
+    TempDir dir;
+    WriteGame(dir.Path(), "Let $g1 1\nLet $g1 2\nLet $g1 3\nWait 1000000");
+    {
+        GameRun r(dir.Path());
+        ASSERT_TRUE(r.app.StartUp());
+        for (int i = 0; i < 8; ++i) r.app.RunPass();
+        ASSERT_EQ(r.app.Executive().GetVariable(1), 3);
+        r.window.QueueAnswer(MessageBoxAnswer::Yes);  // the quit question
+        r.window.Inject(MessageRecord{Msg::Close, 0, 0});
+        r.app.RunPass();
+        ASSERT_TRUE(r.window.IsDestroyed());
+    }
+    const std::string file = ReadWholeFile(dir.File("gsave00.dat"));
+    ASSERT_GE(file.size(), 64u + 4 + 4 + 4);
+    EXPECT_EQ(file.substr(60, 4), Int32Bytes(2));  // one table per script
+    EXPECT_EQ(file.substr(64, 4), Int32Bytes(4));
+    EXPECT_EQ(file.substr(68, 4), std::string(4, '\x01'));
+    EXPECT_EQ(file.substr(72, 4), Int32Bytes(0));  // script 1 never ran
+
+    // The next start finds the first line read as it runs again.
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp());
+    r.app.RunPass();
+    ASSERT_EQ(r.app.Executive().GetVariable(1), 1);
+    EXPECT_EQ(r.app.Executive().current_line_read, 1);
 }

@@ -83,8 +83,10 @@ TEST(ReadFlags, LinesAreMarkedAsTheyRunAndASnapshotMenuRecordsThemUnread) {
     g.Passes(lines_seen);
     ReadFlagTables& t = g.Ex().read_flags;
     ASSERT_EQ(t.Count(), 1u);  // one table per script of the archive
-    for (int32_t line = 0; line < lines_seen; ++line) EXPECT_EQ(t.Get(0, line), 1) << line;
-    EXPECT_EQ(t.Get(0, 4), 0);
+    // Keyed by the line index while the line runs: one past the line's own index.
+    EXPECT_EQ(t.Get(0, 0), 0);
+    for (int32_t line = 0; line < lines_seen; ++line) EXPECT_EQ(t.Get(0, line + 1), 1) << line;
+    EXPECT_EQ(t.Get(0, lines_seen + 1), 0);
     EXPECT_EQ(t.Get(7, 0), 0) << "a script number outside the tables reads as unread";
     EXPECT_EQ(t.Find(-1), nullptr);
 
@@ -110,8 +112,8 @@ TEST(ReadFlags, LinesAreMarkedAsTheyRunAndASnapshotMenuRecordsThemUnread) {
     }
     ASSERT_EQ(s.G(1), 2);
     EXPECT_EQ(s.Ex().kept_read_flag, 0);
-    EXPECT_EQ(s.Ex().read_flags.Get(0, 8), 0) << "a line read in round one, run again";
-    EXPECT_EQ(s.Ex().read_flags.Get(0, 0), 1) << "a line not run again";
+    EXPECT_EQ(s.Ex().read_flags.Get(0, 8 + 1), 0) << "a line read in round one, run again";
+    EXPECT_EQ(s.Ex().read_flags.Get(0, 0 + 1), 1) << "a line not run again";
 }
 
 TEST(SkipToUnread, RunsThroughReadPagesAndEndsAtTheFirstUnreadPageBreak) {

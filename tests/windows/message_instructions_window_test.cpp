@@ -35,7 +35,7 @@ TEST(MessageInstructions, TextAreasSwitchAndTheRememberedOneComesBack) {
         for (int i = 0; i < 20 && g.G(1) != s.variable; ++i) g.Pass();
         ASSERT_EQ(g.G(1), s.variable);
         EXPECT_EQ(w.page.area_index, s.area) << s.variable;
-        EXPECT_EQ(g.Ex().text_area_flag, s.flag) << s.variable;
+        EXPECT_EQ(g.Ex().ScriptStatus().second_text_area, s.flag) << s.variable;
         EXPECT_EQ(w.page.remembered_area, s.variable == 2 ? 0 : -1) << s.variable;
         if (s.variable == 2) {
             EXPECT_EQ(w.page.pen_y, s.pen_y) << "area 2 starts at its top";

@@ -38,7 +38,7 @@ TEST(TextRecord, BodyAndLineMatchTheScriptSplitter) {
     ScriptText script;
     script.SplitRecords(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
     ASSERT_EQ(script.LineCount(), 1);
-    const ScriptRecordBuffer& split = script.Lines()[0];
+    const ScriptRecordBuffer split = script.Line(0);
     const ScriptRecordBuffer line = TextRecordLine(plain, 0x37);
     EXPECT_TRUE(split.IsTextRecord());
     EXPECT_EQ(split.text_key, 0x37);

@@ -364,7 +364,8 @@ TEST(Typewriter, AssembledScriptTypedAgainstTheManualClock) {
     uint32_t last = t.clock.TickCount();
     int passes = 0;
     std::vector<size_t> typed_after;  // message length after each pass
-    for (const ScriptRecordBuffer& line : script.Lines()) {
+    for (int32_t n = 0; n < script.LineCount(); ++n) {
+        const ScriptRecordBuffer line = script.Line(n);
         for (int guard = 0; guard < 100; ++guard) {
             t.clock.Advance(16);  // one game-loop pass
             const uint32_t now = t.clock.TickCount();

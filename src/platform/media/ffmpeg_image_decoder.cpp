@@ -13,6 +13,8 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+#include "platform/picture_limits.h"
+
 namespace {
 
 struct CodecContextFree {
@@ -36,6 +38,53 @@ AVCodecID CodecFor(const uint8_t* data, size_t size) {
         return AV_CODEC_ID_GIF;
     }
     return AV_CODEC_ID_NONE;
+}
+
+uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | uint32_t(p[1]); }
+int64_t Le32Signed(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+// The width and height the file's header announces, read before anything is decoded;
+// false when the header is not there. A BMP's negative height (top-down rows) counts by
+// its size; a JPEG's size is that of its first frame header.
+bool AnnouncedSize(AVCodecID id, const uint8_t* data, size_t size, int64_t& w, int64_t& h) {
+    switch (id) {
+        case AV_CODEC_ID_BMP:
+            if (size < 26) return false;
+            w = Le32Signed(data + 18);
+            h = Le32Signed(data + 22);
+            if (h < 0) h = -h;
+            return true;
+        case AV_CODEC_ID_GIF:
+            if (size < 10) return false;
+            w = Le16(data + 6);
+            h = Le16(data + 8);
+            return true;
+        case AV_CODEC_ID_MJPEG:
+            // Markers after the start of image, each with its length, up to the first
+            // frame header (SOF0..SOF15 but DHT, JPG and DAC).
+            for (size_t at = 2; at + 4 <= size;) {
+                if (data[at] != 0xFF) return false;
+                const uint8_t marker = data[at + 1];
+                if (marker == 0xFF) {
+                    ++at;
+                    continue;
+                }
+                const size_t length = Be16(data + at + 2);
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                    if (at + 9 > size) return false;
+                    h = Be16(data + at + 5);
+                    w = Be16(data + at + 7);
+                    return true;
+                }
+                if (length < 2) return false;
+                at += 2 + length;
+            }
+            return false;
+        default: return false;
+    }
 }
 
 // The YUVJ formats are YUV with full-range samples: the scaler takes the YUV format and
@@ -73,11 +122,20 @@ bool FfmpegImageDecoder::Decode(const uint8_t* data, size_t size, Surface& out) 
     if (!data) return false;
     const AVCodecID id = CodecFor(data, size);
     if (id == AV_CODEC_ID_NONE) return false;
+    // The announced size must pass the picture limit (the decoded frame, the B G R A copy
+    // and the surface) before the decoder allocates anything; the codec is held to the
+    // same pixel count in case the data says otherwise further in.
+    int64_t announced_w = 0, announced_h = 0;
+    if (!AnnouncedSize(id, data, size, announced_w, announced_h) ||
+        !PictureFitsLimit(announced_w, announced_h, 4 + 4 + 3)) {
+        return false;
+    }
     const AVCodec* codec = avcodec_find_decoder(id);
     if (!codec) return false;
     std::unique_ptr<AVCodecContext, CodecContextFree> context(avcodec_alloc_context3(codec));
     if (!context) return false;
     context->thread_count = 1;
+    context->max_pixels = kMaxPicturePixels;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) return false;
 
     std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -85,7 +143,7 @@ bool FfmpegImageDecoder::Decode(const uint8_t* data, size_t size, Surface& out) 
     const int w = frame->width;
     const int h = frame->height;
     if (w <= 0 || h <= 0 || av_image_check_size(unsigned(w), unsigned(h), 0, nullptr) < 0 ||
-        int64_t(w) * h * 4 > INT_MAX) {
+        !PictureFitsLimit(w, h, 4 + 4 + 3)) {
         return false;
     }
 

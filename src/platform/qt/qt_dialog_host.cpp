@@ -108,7 +108,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(viewport());
         p.fillRect(viewport()->rect(), palette().base());
-        if (row_height_ <= 0 || row_width_ <= 0) return;
+        if (row_height_ <= 0 || row_width_ <= 0 || image_.isNull()) return;
         const int32_t scroll = verticalScrollBar()->value();
         const int32_t first = scroll / row_height_;
         for (int32_t i = first; i < int32_t(items.size()); ++i) {

@@ -408,9 +408,10 @@ void QtWindow::ResizeImage(int32_t width, int32_t height) {
     if (image_.width() == width && image_.height() == height && !image_.isNull()) return;
     QImage next;
     if (width > 0 && height > 0) {
+        // An image Qt could not allocate stays null; every drawing path checks for that.
         next = QImage(width, height, QImage::Format_RGB32);
-        next.fill(Qt::black);
-        if (!image_.isNull()) {
+        if (!next.isNull()) next.fill(Qt::black);
+        if (!next.isNull() && !image_.isNull()) {
             // Keep what was shown in the part both sizes share.
             const int rows = std::min(height, image_.height());
             const int bytes = std::min(width, image_.width()) * 4;
