@@ -180,7 +180,7 @@ public:
     void SetPendingFlag() { pending_flag_ = 1; }
     // Inserts an entry as it is under its layer, after the layer's other entries.
     DisplayEntry& InsertDisplayEntry(DisplayEntry entry) { return InsertEntry(std::move(entry)); }
-    // 1: a removal repaints the picture's screen rectangle instead of its placement.
+    // On (1), a removal repaints the picture's screen rectangle instead of its placement.
     void SetRemovalRepaintSwitch(int32_t on) { removal_repaint_switch_ = on; }
     int32_t RemovalRepaintSwitch() const { return removal_repaint_switch_; }
 

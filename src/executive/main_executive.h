@@ -326,8 +326,8 @@ public:
     void OpCaptureBuffers();
 
     // --- Services of other subsystems that the tick and the control flow call ------------
-    // Each does nothing (or answers "nothing going on") until its subsystem lands
-    // (executive_services.cpp).
+    // Each is defined in its subsystem's folder; those of subsystems not built yet answer
+    // "nothing going on" (executive_services.cpp).
     void ResumeSelection();
     void ProcessTextRecord();
     // Typewriter step on the current line: non-zero while text remains to be typed.
@@ -510,9 +510,9 @@ public:
     void PlaceStagingPicture(const PicturePtr& picture);
     void RemoveStagingPicture();
 
-    // --- Services of subsystems not built yet that input and choosing call ----------------
-    // Each does nothing (or answers "nothing") until its subsystem lands
-    // (executive_services.cpp).
+    // --- Services of other subsystems that input and choosing call -------------------------
+    // Each is defined in its subsystem's folder; those of subsystems not built yet answer
+    // "nothing" (executive_services.cpp).
     void LeaveSkipMode();
     void StartSkipIfRead();
     void ToggleAutoMode();
@@ -579,7 +579,8 @@ public:
     void ShowClickableMap(int32_t s, int32_t r, int32_t t, bool enabled_only_set);
     // Opcodes 40, 91, 127 and 134: a choice window opened at (x, y) with size step n.
     void OpenChoiceWindow(CSelectWin& window, int32_t kind, int32_t display_mode, int32_t x, int32_t y, int32_t n);
-    // Builders of the box frame and the stacked row list (null until they land).
+    // Builders of the box frame and the stacked row list (null when the frame has no
+    // usable parts).
     PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
     PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
                                    const PicturePtr& highlighted_row, const PicturePtr& row);
@@ -775,8 +776,8 @@ public:
     int32_t icon_started_for = -1;
     // The sound settings of the global save file (read-only view).
     const SoundSwitches& SoundSettings() const { return sound_switches_; }
-    // Sound services the message window calls; each answers "nothing plays" until sound
-    // lands (executive_message_services.cpp).
+    // Sound services the message window calls (executive_message_services.cpp); replaying
+    // a backlog voice and the music file do nothing yet.
     bool VoicePlaying();
     bool ScriptVoicePlaying();
     void StopVoiceForPageAdvance();
@@ -786,7 +787,7 @@ public:
     bool PlayBacklogVoice(int32_t id);
     void MarkVoiceSkipped(int32_t skipped);
     void ReplayMusicFile();
-    // Window-button sets of a button frame (until button sets land, nothing is drawn).
+    // Window-button sets of a button frame (executive_button_services.cpp).
     void QueueWindowButtons(int32_t set, int32_t transition);
     void DrawWindowButtonsNow(int32_t set);
     void QueueWindowButtonsRemoval(int32_t set, int32_t transition);

@@ -32,16 +32,16 @@ std::string MainExecutive::TimeStampText() {
 
 void MainExecutive::SaveState() {
     ResetState();
-    // 1. Time stamp.
+    // Time stamp.
     WriteString(TimeStampText());
-    // 2-5. The current line and the next raw line.
+    // The current line and the next raw line.
     WriteInt(script_.current_line.text_key);
     WriteInt(script_.current_line.data_length);
     WriteBytes(script_.current_line.data, script_.current_line.data_length);
     WriteInt(script_.next_line.data_length);
     WriteBytes(script_.next_line.data, script_.next_line.data_length);
     WriteInt(script_.current_line.read_position);
-    // 6-7. Call frames, oldest first.
+    // Call frames, oldest first.
     WriteInt(int32_t(call_stack.size()));
     for (const CallFrame& f : call_stack) {
         WriteInt(f.script);
@@ -55,7 +55,7 @@ void MainExecutive::SaveState() {
             WriteInt(value);
         }
     }
-    // 8-11.
+    // The if depth, the game variables, the call-local count and the call-local variables.
     WriteInt(script_.if_depth);
     WriteInt(int32_t(game_variables.size()));
     for (const auto& [key, value] : game_variables) {
@@ -68,7 +68,7 @@ void MainExecutive::SaveState() {
         WriteInt(key);
         WriteInt(value);
     }
-    // 12. Arrays 1 .. count - 1 (the last array is not saved).
+    // Arrays 1 .. count - 1 (the last array is not saved).
     const int32_t arrays = int32_t(variable_arrays.size());
     for (int32_t k = 1; k <= arrays - 1; ++k) {
         auto* array = FindArray(k);
@@ -79,14 +79,14 @@ void MainExecutive::SaveState() {
             WriteInt(value);
         }
     }
-    // 13-18.
+    // The run state: frame animations, run mode, script, choice shown, line ended, line index.
     WriteInt(frame_animations);
     WriteInt(run_mode);
     WriteInt(script_.current_script);
     WriteInt(choice_shown);
     WriteInt(script_.operands.line_ended);
     WriteInt(CurrentScript().LineIndex());
-    // 19. Loaded pictures.
+    // Loaded pictures.
     std::vector<SavedPicture> pictures = LoadedPictures();
     WriteInt(int32_t(pictures.size()));
     for (const SavedPicture& p : pictures) {
@@ -95,7 +95,7 @@ void MainExecutive::SaveState() {
         WriteInt(p.y);
         WriteInt(p.references);
     }
-    // 20-21. The waiting button set.
+    // The waiting button set.
     WriteInt(button_set_wait);
     if (button_set_wait) {
         if (button_set_number == -1) {
@@ -110,10 +110,10 @@ void MainExecutive::SaveState() {
                 for (int32_t enabled : button_set_enabled) WriteInt(enabled);
         }
     }
-    // 22. The staging display entry.
+    // The staging display entry.
     WriteInt(int32_t(staging_entry.size() * 4));
     for (int32_t field : staging_entry) WriteInt(field);
-    // 23-24.
+    // The second text area and the value registers.
     WriteInt(script_.second_text_area);
     for (int32_t r : value_registers) WriteInt(r);
 }
@@ -163,7 +163,7 @@ void MainExecutive::ReadLine(ScriptRecordBuffer& line) {
 
 void MainExecutive::LoadState() {
     count_cut_ = false;
-    // 1. The time stamp is passed over.
+    // The time stamp is passed over.
     {
         int32_t n = 0;
         ReadInt(n);
@@ -172,19 +172,19 @@ void MainExecutive::LoadState() {
         std::string skipped(size_t(n), '\0');
         ReadBytes(skipped.data(), n);
     }
-    // 2-3.
+    // The current line: its text key and bytes.
     script_.current_line.Clear();
     ReadInt(script_.current_line.text_key);
     ReadLine(script_.current_line);
-    // 4.
+    // The next raw line.
     script_.next_line.Clear();
     ReadLine(script_.next_line);
-    // 5. Read and not applied: the current line is read again from its start.
+    // Read and not applied: the current line is read again from its start.
     {
         int32_t ignored = 0;
         ReadInt(ignored);
     }
-    // 6-7. Each frame needs at least its six integers.
+    // Each frame needs at least its six integers.
     call_stack.clear();
     const int32_t frames = ReadCount(24);
     for (int32_t i = 0; i < frames; ++i) {
@@ -205,7 +205,7 @@ void MainExecutive::LoadState() {
         if (count_cut_) break;
     }
     EndBlockIfCut();
-    // 8-9.
+    // The if depth and the game variables.
     ReadInt(script_.if_depth);
     {
         const int32_t g = ReadCount(kPairBytes);
@@ -217,7 +217,7 @@ void MainExecutive::LoadState() {
         }
         EndBlockIfCut();
     }
-    // 10-11.
+    // The call-local count and variables.
     ReadInt(call_local_count);
     {
         const int32_t k = ReadCount(kPairBytes);
@@ -229,7 +229,7 @@ void MainExecutive::LoadState() {
         }
         EndBlockIfCut();
     }
-    // 12.
+    // Arrays 1 .. count - 1, each emptied before its pairs are read.
     const int32_t arrays = int32_t(variable_arrays.size());
     for (int32_t k = 1; k <= arrays - 1; ++k) {
         const int32_t e = ReadCount(kPairBytes);
@@ -243,14 +243,14 @@ void MainExecutive::LoadState() {
         }
         EndBlockIfCut();
     }
-    // 13-18.
+    // The run state, as saved.
     ReadInt(frame_animations);
     ReadInt(run_mode);
     ReadInt(script_.current_script);
     ReadInt(choice_shown);
     ReadInt(script_.operands.line_ended);
     ReadInt(script_.restore_line_index);
-    // 19.
+    // Loaded pictures, each loaded again where it stood.
     {
         const int32_t p = ReadCount(16);
         for (int32_t j = 0; j < p; ++j) {
@@ -264,7 +264,7 @@ void MainExecutive::LoadState() {
         EndBlockIfCut();
     }
     ResetStagingRegionGroup();
-    // 20-21.
+    // The waiting button set; its enabled flags only in mode 1.
     ReadInt(button_set_wait);
     if (button_set_wait) {
         int32_t number = -1, result_variable = -1, mode = -1;
@@ -283,7 +283,7 @@ void MainExecutive::LoadState() {
             }
         }
     }
-    // 22.
+    // The staging display entry.
     {
         int32_t n = 0;
         ReadInt(n);
@@ -296,7 +296,7 @@ void MainExecutive::LoadState() {
         for (int32_t& field : staging_entry)
             if (!fields.Int(field)) break;
     }
-    // 23-24.
+    // The second text area and the value registers.
     ReadInt(script_.second_text_area);
     for (int32_t& r : value_registers) ReadInt(r);
 }

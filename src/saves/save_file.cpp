@@ -166,15 +166,15 @@ void MainExecutive::RestoreFromSaveImage() {
     if (!ParseSaveImageLayout(save_image.Data(), size_t(std::max(save_image.Size(), 0)), layout)) return;
     const auto& blocks = layout.blocks;
 
-    // 1-4: the screen, the sound and the cached pictures go.
+    // The screen, the sound and the cached pictures go.
     draw_.ClearDisplayList();
     lzw_.Pictures().ReleaseAll();
 
-    // 5: the title up to its first zero byte.
+    // The title up to its first zero byte.
     save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
     if (size_t zero = save_title.find('\0'); zero != std::string::npos) save_title.resize(zero);
 
-    // 6-7: the executive, then its active text area.
+    // The executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
     LoadState();
     if (script_.second_text_area == 1)
@@ -183,11 +183,11 @@ void MainExecutive::RestoreFromSaveImage() {
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 
-    // 8: the sound block waits for the sound manager.
+    // The sound block waits for the sound manager.
     const auto& sound_bytes = blocks[SaveBlock::Sound];
     restored_sound_block.assign(sound_bytes.data, sound_bytes.data + sound_bytes.size);
 
-    // 9: the message window, its choice windows and the compositor.
+    // The message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
     text_win.LoadState();
     HandBlock(text_win.select_win, blocks[SaveBlock::SelectWin]);
@@ -203,21 +203,21 @@ void MainExecutive::RestoreFromSaveImage() {
     HandBlock(draw_, blocks[SaveBlock::Draw]);
     draw_.LoadState();
 
-    // 10: the screen background, the saved script at its line.
+    // The screen background, the saved script at its line.
     draw_.ClearScreenToBackground();
     ResumeSavedScript();
 
-    // 11-12: the icon's frames off the list, slots playing again, pictures attached.
+    // The icon's frames off the list, slots playing again, pictures attached.
     RemoveIconFrameEntries(ClickWaitIcon());
     ReloadSlotsAfterLoad();
     draw_.AttachCachedPictures(lzw_.Pictures());
 
-    // 13
+    // The whole screen is composed again and the message window set up with its fonts.
     draw_.RedrawAll();
     SetUpMessageWindow();
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
 
-    // 14-15: the window with its own buttons drawn afresh.
+    // The window with its own buttons drawn afresh.
     if (button_set_wait == 0) {
         ShowMessageWindow(false);
         GGClickableMap* buttons = text_win.shown == 1 && skip_mode == 0 ? WindowButtonSet() : nullptr;
