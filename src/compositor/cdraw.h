@@ -324,6 +324,9 @@ public:
     const ScreenEffect& Effect() const { return effect_; }
 
 private:
+    // The erase-and-repaint walk of the two removals above (display_list.cpp).
+    template <typename Erase>
+    int32_t EraseAndRepaintShownLayers(Erase erase);
     struct BlitPlanes;
     bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
                        BlitPlanes& out) const;
@@ -348,6 +351,10 @@ private:
     bool TakeAutoLookOff(GGClickableMap& set, const BottonGG& b);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
+    // The sprite change's two placements of a slot picture: a committed, shown entry of
+    // slot `slot` on `layer`, and the screen rectangle the picture would cover.
+    DisplayEntry AddSlotEntry(int32_t picture, SlotPosition where, int32_t layer, int32_t slot);
+    Rect SlotPictureRect(int32_t picture, SlotPosition where);
 
     Surface frame_;
     int32_t width_ = 0;

@@ -549,6 +549,9 @@ public:
     WindowButton HitWindowButton(int32_t x, int32_t y);
     WindowButton WindowButtonAt(int32_t index);
     void PressWindowButton(const WindowButton& button);
+    // What a pressed window button does after its press, by click or by the Home key: its
+    // script runs as a call. Answers 1.
+    int CallWindowButtonScript(const WindowButton& button);
     void HoverWindowButtons(int32_t x, int32_t y);
     // The current archive button set.
     struct SetButton {

@@ -77,17 +77,7 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
         // The skip-to-unread question of the menu tests this copy.
         menu_read_flag = kept_read_flag;
     }
-    SetAutoModeAside();
-    SuspendSelection();
-    if (button.script != -1 && button.script != script_.current_script) {
-        StopClickWaitIcon();
-        PushCallFrame(CurrentScript().LineIndex() - 1);
-        JumpToScript(button.script);
-        text_win.button_script = 1;
-        SuspendMessageClickWait();
-        text_win.page.icon_placed = 1;
-    }
-    return 1;
+    return CallWindowButtonScript(button);
 }
 
 int MainExecutive::AdvanceBeforeWindowButton() {
@@ -118,6 +108,22 @@ int MainExecutive::AdvanceBeforeWindowButton() {
     return -1;
 }
 
+int MainExecutive::CallWindowButtonScript(const WindowButton& button) {
+    // Auto mode is set aside and the selection suspended while the button's script runs;
+    // the script is called with the interrupted line to return to.
+    SetAutoModeAside();
+    SuspendSelection();
+    if (button.script != -1 && button.script != script_.current_script) {
+        StopClickWaitIcon();
+        PushCallFrame(CurrentScript().LineIndex() - 1);
+        JumpToScript(button.script);
+        text_win.button_script = 1;
+        SuspendMessageClickWait();
+        text_win.page.icon_placed = 1;
+    }
+    return 1;
+}
+
 int MainExecutive::OnHomeKey() {
     if (input_lock) return 0;
     if (const int answer = AdvanceBeforeWindowButton(); answer != -1) return answer;
@@ -130,17 +136,7 @@ int MainExecutive::OnHomeKey() {
         ComposeSaveImage();
         save_snapshot = 1;
     }
-    SetAutoModeAside();
-    SuspendSelection();
-    if (button.script != -1 && button.script != script_.current_script) {
-        StopClickWaitIcon();
-        PushCallFrame(CurrentScript().LineIndex() - 1);
-        JumpToScript(button.script);
-        text_win.button_script = 1;
-        SuspendMessageClickWait();
-        text_win.page.icon_placed = 1;
-    }
-    return 1;
+    return CallWindowButtonScript(button);
 }
 
 void MainExecutive::OnRightClick() {
