@@ -50,19 +50,25 @@ bool CDraw::TakeAutoLookOff(GGClickableMap& set, const BottonGG& b) {
     return taken;
 }
 
-void CDraw::ShowSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
-                           int32_t& animating, bool remove_frames_first) {
+DisplayEntry CDraw::PlaceSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                                    int32_t& animating, bool remove_frames_first, bool now) {
     AnimationSlot* slot = RealSlot(slot_index);
-    if (!slot) return;
+    if (!slot) return DisplayEntry{};
     if (remove_frames_first && slot->playing == 1) RemoveAnimationFrames(*slot, nullptr, 0);
     const int32_t picture = slot->SelectFrame(frame);
     const SlotPosition at = slot->SelectPose(pose);
     ReloadSlotPictures(lzw.Pictures(), lzw, *slot, animating);
-    const DisplayEntry e = AddDisplayEntry(lzw.Pictures(), lzw, picture, Point{at.x, at.y}, slot->CurrentLayer(),
-                                           slot_index, 1, DisplayEntry::kCommitted, -1);
-    slot->shown = 1;
+    DisplayEntry e = AddDisplayEntry(lzw.Pictures(), lzw, picture, Point{at.x, at.y}, slot->CurrentLayer(),
+                                     slot_index, 1, now ? DisplayEntry::kCommitted : DisplayEntry::kPendingAdd, -1);
+    if (now) slot->shown = 1;
+    if (e.picture) e.picture->alpha_level = set.window_alpha;
+    return e;
+}
+
+void CDraw::ShowSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                           int32_t& animating, bool remove_frames_first) {
+    const DisplayEntry e = PlaceSetElement(set, lzw, slot_index, frame, pose, animating, remove_frames_first, true);
     if (!e.picture) return;
-    e.picture->alpha_level = set.window_alpha;
     RedrawArea(*e.picture);
     GrowBounds(set, e.picture->screen_rect, width_, height_);
 }
@@ -93,15 +99,7 @@ void CDraw::TakeSetElementOff(GGClickableMap& set, int32_t slot_index, int32_t p
 
 void CDraw::QueueSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
                             int32_t& animating, bool remove_frames_first) {
-    AnimationSlot* slot = RealSlot(slot_index);
-    if (!slot) return;
-    if (remove_frames_first && slot->playing == 1) RemoveAnimationFrames(*slot, nullptr, 0);
-    const int32_t picture = slot->SelectFrame(frame);
-    const SlotPosition at = slot->SelectPose(pose);
-    ReloadSlotPictures(lzw.Pictures(), lzw, *slot, animating);
-    const DisplayEntry e = AddDisplayEntry(lzw.Pictures(), lzw, picture, Point{at.x, at.y}, slot->CurrentLayer(),
-                                           slot_index, 1, DisplayEntry::kPendingAdd, -1);
-    if (e.picture) e.picture->alpha_level = set.window_alpha;
+    PlaceSetElement(set, lzw, slot_index, frame, pose, animating, remove_frames_first, false);
 }
 
 void CDraw::DrawClickableMap(GGClickableMap& set, LZW& lzw, int32_t auto_mode, int32_t enabled_only,

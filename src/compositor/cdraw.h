@@ -348,6 +348,11 @@ private:
     void TakeSetElementOff(GGClickableMap& set, int32_t slot_index, int32_t pose, int32_t frame_to_select);
     void QueueSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
                          int32_t& animating, bool remove_frames_first);
+    // What showing and queueing a set element share: the slot's frame and pose selected and
+    // its pictures loaded, and its entry added with the set's window alpha, committed and
+    // the slot shown (`now`), or pending until the next composition.
+    DisplayEntry PlaceSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                                 int32_t& animating, bool remove_frames_first, bool now);
     bool TakeAutoLookOff(GGClickableMap& set, const BottonGG& b);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
