@@ -90,6 +90,7 @@ CPicture::CPicture(const CPicture& other)
 }
 
 CPicture& CPicture::operator=(const CPicture& other) {
+    if (this == &other) return *this;
     CopyFrom(other);
     ++ref_count;
     return *this;

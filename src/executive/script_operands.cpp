@@ -58,7 +58,7 @@ int32_t ScriptOperands::ReadCommandCode(ScriptRecordBuffer& line) {
     int32_t pos = line.read_position;
     if (pos < 0 || pos >= LineLength(line) || line.data[pos] != 'M') return kTextLine;
     // Past 'M' and the byte after it; a byte beyond the line reads as 0.
-    char kind = pos + 1 < LineLength(line) ? line.data[pos + 1] : 0;
+    char kind = pos + 1 < LineLength(line) ? line.data[pos + 1] : '\0';
     line.read_position = pos + 2 > LineLength(line) ? LineLength(line) : pos + 2;
     if (kind == '#') {
         int32_t code = 0;

@@ -69,7 +69,8 @@ std::string BuildSaveDescription(const std::string& message, const std::vector<s
         static const std::string kClose = Sjis("」");
         out = kHeading;
         for (const std::string& text : *choices) {
-            const std::string piece = kOpen + text + kClose;
+            std::string piece = kOpen;
+            piece.append(text).append(kClose);
             const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
             size_t pos = 0;
             while (pos < piece.size()) {

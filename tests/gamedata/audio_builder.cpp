@@ -94,7 +94,7 @@ std::string OggVorbisFile(const std::vector<int16_t>& samples, int32_t channels,
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
             for (size_t i = 0; i < n; ++i)
                 for (int32_t c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * size_t(channels) + size_t(c)] / 32768.0f;
+                    buffer[c][i] = float(samples[(done + i) * size_t(channels) + size_t(c)]) / 32768.0f;
             vorbis_analysis_wrote(&vd, int(n));
             done += n;
         }

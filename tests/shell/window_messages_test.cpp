@@ -29,8 +29,9 @@ struct Harness : HeadlessPlatform {
     }
 
     // A 1280 x 720 game with script 0 = `source`; further scripts by number.
-    void Start(const std::string& source, std::map<int32_t, std::string> others = {},
-               std::map<std::string, int32_t> keys = {}, std::function<void(GameBuilder&)> setup = {}) {
+    void Start(const std::string& source, const std::map<int32_t, std::string>& others = {},
+               const std::map<std::string, int32_t>& keys = {},
+               const std::function<void(GameBuilder&)>& setup = {}) {
         GameBuilder b("入力テスト", 1280, 720);
         for (const auto& [k, v] : std::map<std::string, int32_t>{
                  {"T", -1}, {"P", -1}, {"S", -1}, {"US", -1}, {"N", 1}, {"X", 1}, {"AL", 100},
