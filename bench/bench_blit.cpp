@@ -97,7 +97,15 @@ void BM_Memcpy(benchmark::State& state) {
     state.counters["moved"] = benchmark::Counter(double(state.iterations()) * double(bytes), benchmark::Counter::kIsRate,
                                                  benchmark::Counter::kIs1024);
 }
-BENCHMARK(BM_Memcpy)->Arg(kFrameBytes)->Arg(4 * kSpriteSide * kSpriteSide / 2 * 3);
+// The memcpy-equivalent bytes of each kind of full-screen blit (kMoved* below times the
+// frame's pixels: 3, 4.5, 5 and 7 bytes a pixel), so that each blit's moved rate stands
+// beside a memcpy of as many bytes; and of the edge sprites.
+BENCHMARK(BM_Memcpy)
+    ->Arg(kFrameBytes)
+    ->Arg(kFrameBytes * 3 / 2)
+    ->Arg(kFrameBytes * 5 / 3)
+    ->Arg(kFrameBytes * 7 / 3)
+    ->Arg(4 * kSpriteSide * kSpriteSide / 2 * 3);
 
 // ---- fill ----
 

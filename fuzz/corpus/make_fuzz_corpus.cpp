@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "gamedata/animation_builder.h"
 #include "gamedata/archive_builder.h"
+#include "gamedata/audio_builder.h"
 #include "gamedata/button_set_builder.h"
 #include "gamedata/container_builder.h"
 #include "gamedata/game_builder.h"
@@ -129,6 +130,15 @@ Seeds SlotFormatSeeds() {
             BuildFrameListAnimation({{7, 300}, {8, 300}, {9, 120}})};
 }
 
+Seeds TimelineSeeds() {
+    TimelineSpec slide;
+    slide.total_time = 300;
+    for (int32_t r = 0; r < 30; ++r) slide.rows.push_back({r, {{0, 1, 255, r, 20, 0, 0}, {1, 3, 300, 5, r, 2, 1}}});
+    slide.closing = {{0, 2, 1, 0, 1}, {1, 1, 0, 1, 1}};
+    const std::string whole = BuildTimeline(slide);
+    return {whole, whole.substr(0, whole.size() / 3), BuildTimeline({0, {}, {{0, 1, 0, 2, 0}}})};
+}
+
 Seeds GlobalSaveSeeds() {
     GlobalSaveContents c;
     c.version = 1;
@@ -150,7 +160,10 @@ Seeds SaveFileSeeds() {
     c.blocks[5] = std::string(44, '\x01');
     c.blocks[7] = std::string(44, '\x02');
     const std::string full = BuildSaveFile(c);
-    return {full, full.substr(0, full.size() / 2)};
+    // Patches of the image the target composes itself ('P', then a 16-bit offset and an
+    // int32 each): none, and one near the end of the executive block.
+    const std::string patched = std::string("P\x40\x00\x01\x00\x00\x00", 7);
+    return {full, full.substr(0, full.size() / 2), "P", patched};
 }
 
 Seeds ButtonSetSeeds() {
@@ -179,6 +192,23 @@ Seeds ButtonSetSeeds() {
             BuildRegionGroupDefinition(group)};
 }
 
+Seeds MusicEntrySeeds() {
+    // A mode byte, then the entry: short tracks, plain and looped, masked and not.
+    const std::string ogg = AudioBuilder::OggVorbisFile(AudioBuilder::Sine(6000, 2, 8000, 400, 9000), 2, 8000);
+    return {std::string("\0", 1) + AudioBuilder::MusicEntry(ogg), "\1" + AudioBuilder::MusicEntry(ogg, 0, 0, 0, false),
+            std::string("\0", 1) + AudioBuilder::MusicEntry(ogg, 1000, 5000, 100),
+            "\1" + AudioBuilder::MusicEntry(ogg, 3000, 100, 0)};
+}
+
+Seeds WaveEntrySeeds() {
+    const std::vector<int16_t> sine = AudioBuilder::Sine(1500, 1, 8000, 400, 9000);
+    return {AudioBuilder::WaveFile(sine, 1, 8000),
+            AudioBuilder::CompressedWaveFile(sine, 1, 8000, AudioBuilder::WaveCodec::kImaAdpcm),
+            AudioBuilder::CompressedWaveFile(sine, 1, 8000, AudioBuilder::WaveCodec::kMsAdpcm),
+            AudioBuilder::CompressedWaveFile(sine, 1, 8000, AudioBuilder::WaveCodec::kMuLaw),
+            AudioBuilder::MaskOgg(AudioBuilder::OggVorbisFile(sine, 1, 8000))};
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -190,9 +220,12 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"script_line", ScriptLineSeeds},
         {"text_records", TextRecordSeeds},
         {"slot_formats", SlotFormatSeeds},
+        {"timeline", TimelineSeeds},
         {"global_save", GlobalSaveSeeds},
         {"save_file", SaveFileSeeds},
         {"button_sets", ButtonSetSeeds},
+        {"music_entry", MusicEntrySeeds},
+        {"wave_entry", WaveEntrySeeds},
     };
     return table;
 }

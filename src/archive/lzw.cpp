@@ -466,6 +466,12 @@ bool LZW::ReadCategoryEntry(char category, int32_t n, std::vector<uint8_t>& out)
     return true;
 }
 
+bool LZW::HasScript(int32_t n) const {
+    for (const ArchiveMap& e : categories_[CategorySlot('a')].entries)
+        if (int64_t(e.id) == int64_t(n)) return true;
+    return false;
+}
+
 int LZW::LoadScript(int32_t n) {
     const ArchiveCategory& scripts = categories_[CategorySlot('a')];
     const ArchiveMap* found = nullptr;

@@ -144,6 +144,8 @@ public:
     // Script n (category a, found by id) into the current script; cursor to line 0.
     // Returns 0 when there is no such script or it cannot be read.
     int LoadScript(int32_t n);
+    // Whether the script archive has a script of number n.
+    bool HasScript(int32_t n) const;
     ScriptText& CurrentScript() { return script_; }
     const ScriptText& CurrentScript() const { return script_; }
 
@@ -178,6 +180,7 @@ public:
     // Services for decoding pictures (image decoder, message-box window), for the cache
     // and for button-set pictures.
     void SetDecodeServices(const PictureDecodeServices& services);
+    const PictureDecodeServices& DecodeServices() const { return decode_services_; }
     // Button-set base picture `picture_number` (category o), read and decoded into a new
     // picture that is not cached; the button set replaces its previous base picture with
     // it. Null when the number is not below the entry count; throws ScriptException when

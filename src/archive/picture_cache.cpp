@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "archive/script_exception.h"
+
 PictureCache::~PictureCache() { ReleaseAll(); }
 
 void PictureCache::Reset(int32_t count) {
@@ -33,6 +35,20 @@ int PictureCache::LoadPicture(int32_t n, int32_t x, int32_t y, PictureEntrySourc
     picture->ref_count = 1;
     SetCachedPicture(n, std::move(picture));
     return 1;
+}
+
+bool PictureCache::Loads(int32_t n, PictureEntrySource& source) const {
+    auto it = pictures_.find(n);
+    if (it != pictures_.end() && it->second && it->second->number != CPicture::kNoPicture) return true;
+    if (n < 0 || n >= count_) return true;
+    try {
+        const std::vector<uint8_t> entry = source.ReadPictureEntry(n);
+        PicturePtr scratch = NewPicture();
+        scratch->Decode(entry.data(), entry.size(), services_);
+    } catch (const ScriptException&) {
+        return false;
+    }
+    return true;
 }
 
 PicturePtr PictureCache::GetCachedPicture(int32_t n) const {

@@ -51,6 +51,11 @@ public:
     // A read or decoding error throws ScriptException; nothing is cached then.
     int LoadPicture(int32_t n, int32_t x, int32_t y, PictureEntrySource& source);
 
+    // Whether LoadPicture(n) would succeed: true for a cached picture and for n outside
+    // 0..count - 1 (nothing to load); otherwise the entry is read and decoded into a
+    // picture that is thrown away (nothing is cached).
+    bool Loads(int32_t n, PictureEntrySource& source) const;
+
     // The cached picture n, or null.
     PicturePtr GetCachedPicture(int32_t n) const;
     // Stores `picture` under n (null clears the slot; the old picture is not deleted).

@@ -234,10 +234,12 @@ ORVELLA_AVX2 inline __m128i MixBytesConst16(__m128i d, __m128i v, __m256i a7) {
 }
 
 struct Copy16 {
+    using Op32 = Copy32;  // the same operation on 32 bytes
     static constexpr bool kIsCopy = true;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i) { return s; }
 };
 struct Screen16 {
+    using Op32 = Screen32;
     static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
         const __m128i ff = _mm_set1_epi8(char(0xFF));
@@ -246,6 +248,7 @@ struct Screen16 {
     }
 };
 struct BurnOrScreen16 {
+    using Op32 = BurnOrScreen32;
     static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
         const __m128i ff = _mm_set1_epi8(char(0xFF)), zero = _mm_setzero_si128();
@@ -255,12 +258,14 @@ struct BurnOrScreen16 {
     }
 };
 struct ThresholdDodge16 {
+    using Op32 = ThresholdDodge32;
     static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
         return _mm256_castsi256_si128(ThresholdDodgeBytes(_mm256_castsi128_si256(s), _mm256_castsi128_si256(d)));
     }
 };
 struct Multiply16 {
+    using Op32 = Multiply32;
     static constexpr bool kIsCopy = false;
     ORVELLA_AVX2 static __m128i Vec(__m128i s, __m128i d) {
         return Narrow(_mm256_srli_epi16(_mm256_mullo_epi16(Wide(s), Wide(d)), 8));
@@ -360,23 +365,128 @@ ORVELLA_AVX2 void MaskedBlocks(const BlitRow& r, int32_t blocks) {
     }
 }
 
-ORVELLA_AVX2 void MaskedCopyRowAvx2(const BlitRow& r) {
+// ---- pairs of blocks (32 pixels, three 32-byte vectors) ----
+//
+// The 96 bytes of two blocks are three 32-byte vectors K; lane 0 of vector K is the
+// 16-byte vector 2K of the pair and lane 1 the vector 2K + 1: vector j belongs to block
+// j / 3 as its vector j % 3. The channel arithmetic runs on all 32 bytes at once.
+
+struct PairLanes {
+    int block0, k0, block1, k1;
+};
+constexpr PairLanes kPairLanes[3] = {{0, 0, 0, 1}, {0, 2, 1, 0}, {1, 1, 1, 2}};
+
+ORVELLA_AVX2 inline __m256i Pair(__m128i lo, __m128i hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// The per-pixel mask bytes nz[block] spread over the channels of vector K.
+ORVELLA_AVX2 inline __m256i PairMask(const __m128i nz[2], int K) {
+    const PairLanes& l = kPairLanes[K];
+    return Pair(_mm_shuffle_epi8(nz[l.block0], PixelOfByte(l.k0)), _mm_shuffle_epi8(nz[l.block1], PixelOfByte(l.k1)));
+}
+
+// Alpha byte c of each pixel for every channel of vector K (`a` the pair's alpha bytes).
+ORVELLA_AVX2 inline __m256i PairAlpha(const uint8_t* a, int K, int c) {
+    const PairLanes& l = kPairLanes[K];
+    return Pair(PixelAlpha(a + 48 * l.block0, l.k0, c), PixelAlpha(a + 48 * l.block1, l.k1, c));
+}
+
+// The third alpha byte of each pixel for every channel of vector K: byte q of the pair
+// (channel q % 3) takes the alpha byte 2 - q % 3 places after its own. Reads two bytes
+// past the pair's alpha.
+struct ChannelOfByte {
+    uint8_t channel[96];
+    constexpr ChannelOfByte() : channel() {
+        for (int q = 0; q < 96; ++q) channel[q] = uint8_t(q % 3);
+    }
+};
+constexpr ChannelOfByte kChannelOfByte;
+
+ORVELLA_AVX2 inline __m256i PairThirdAlpha(const uint8_t* a, int K) {
+    const __m256i channel = Load32(kChannelOfByte.channel + 32 * K);
+    const __m256i own = Load32(a + 32 * K);
+    const __m256i next = Load32(a + 32 * K + 1);
+    const __m256i after = Load32(a + 32 * K + 2);
+    const __m256i v = _mm256_blendv_epi8(own, next, _mm256_cmpeq_epi8(channel, _mm256_set1_epi8(1)));
+    return _mm256_blendv_epi8(v, after, _mm256_cmpeq_epi8(channel, _mm256_setzero_si256()));
+}
+
+// d + ((v - d) x a) / 256 rounded down, per byte, on 32 bytes.
+ORVELLA_AVX2 inline __m256i MixBytes32(__m256i d, __m256i v, __m256i a) {
+    const __m256i dlo = Lo16(d), dhi = Hi16(d);
+    const __m256i lo = _mm256_add_epi16(
+        dlo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(Lo16(v), dlo), 1), _mm256_slli_epi16(Lo16(a), 7)));
+    const __m256i hi = _mm256_add_epi16(
+        dhi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(Hi16(v), dhi), 1), _mm256_slli_epi16(Hi16(a), 7)));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// MaskedBlocks on pairs of blocks.
+template <class Op, MaskedAlpha kAlpha>
+ORVELLA_AVX2 void MaskedBlockPairs(const BlitRow& r, int32_t pairs) {
+    const __m256i level = _mm256_set1_epi8(char(uint8_t(std::min(std::max(r.level, 0), 255))));
+    for (int32_t p = 0; p < pairs; ++p) {
+        const __m128i dnz[2] = {NonZero(Load16(r.draw_mask + 32 * p)), NonZero(Load16(r.draw_mask + 32 * p + 16))};
+        const __m128i bnz[2] = {NonZero(Load16(r.blend_mask + 32 * p)), NonZero(Load16(r.blend_mask + 32 * p + 16))};
+        const uint32_t dset = uint32_t(_mm_movemask_epi8(dnz[0])) | uint32_t(_mm_movemask_epi8(dnz[1])) << 16;
+        const uint32_t bset = uint32_t(_mm_movemask_epi8(bnz[0])) | uint32_t(_mm_movemask_epi8(bnz[1])) << 16;
+        if ((dset | bset) == 0) continue;
+        uint8_t* d = r.dst + 96 * p;
+        const uint8_t* s = r.src + 96 * p;
+        if (Op::kIsCopy && bset == 0 && dset == 0xFFFFFFFFu) {
+            Store32(d, Load32(s));
+            Store32(d + 32, Load32(s + 32));
+            Store32(d + 64, Load32(s + 64));
+            continue;
+        }
+        const uint8_t* a = r.alpha + 96 * p;
+        for (int K = 0; K < 3; ++K) {
+            const __m256i sv = Load32(s + 32 * K), dv = Load32(d + 32 * K);
+            const __m256i v = Op::Op32::Vec(sv, dv);
+            __m256i out = dset == 0 ? dv : dset == 0xFFFFFFFFu ? v : _mm256_blendv_epi8(dv, v, PairMask(dnz, K));
+            if (bset) {
+                __m256i av;
+                if (kAlpha == MaskedAlpha::kThird) {
+                    av = PairThirdAlpha(a, K);
+                } else if (kAlpha == MaskedAlpha::kOwn) {
+                    av = Load32(a + 32 * K);
+                } else {
+                    const __m256i a0 = PairAlpha(a, K, 0), a1 = PairAlpha(a, K, 1), a2 = PairAlpha(a, K, 2);
+                    const __m256i equal = _mm256_and_si256(_mm256_cmpeq_epi8(a0, a1), _mm256_cmpeq_epi8(a1, a2));
+                    av = _mm256_blendv_epi8(_mm256_subs_epu8(a2, level), Load32(a + 32 * K), equal);
+                }
+                const __m256i mixed = MixBytes32(dv, v, av);
+                out = bset == 0xFFFFFFFFu ? mixed : _mm256_blendv_epi8(out, mixed, PairMask(bnz, K));
+            }
+            Store32(d + 32 * K, out);
+        }
+    }
+}
+
+// Pairs first, then single blocks, then the pixels after the last block. A pair that
+// reads the third alpha bytes needs one more pixel after it.
+template <class Op, MaskedAlpha kAlpha>
+ORVELLA_AVX2 int32_t MaskedBlocksOfRow(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
-    MaskedBlocks<Copy16, MaskedAlpha::kThird>(r, blocks);
-    MaskedCopyRow<ShiftMix>(TailOf(r, blocks * 16));
+    const int32_t pairs = kAlpha == MaskedAlpha::kThird ? std::min(blocks / 2, std::max(r.pixels - 1, 0) / 32)
+                                                        : blocks / 2;
+    MaskedBlockPairs<Op, kAlpha>(r, pairs);
+    MaskedBlocks<Op, kAlpha>(TailOf(r, 32 * pairs), blocks - 2 * pairs);
+    return blocks * 16;
+}
+
+ORVELLA_AVX2 void MaskedCopyRowAvx2(const BlitRow& r) {
+    MaskedCopyRow<ShiftMix>(TailOf(r, MaskedBlocksOfRow<Copy16, MaskedAlpha::kThird>(r)));
 }
 
 ORVELLA_AVX2 void MaskedLevelRowAvx2(const BlitRow& r) {
-    const int32_t blocks = r.pixels / 16;
-    MaskedBlocks<Copy16, MaskedAlpha::kLevel>(r, blocks);
-    MaskedLevelRow<ShiftMix>(TailOf(r, blocks * 16));
+    MaskedLevelRow<ShiftMix>(TailOf(r, MaskedBlocksOfRow<Copy16, MaskedAlpha::kLevel>(r)));
 }
 
 template <class Op, class F>
 ORVELLA_AVX2 void MaskedRowAvx2(const BlitRow& r) {
-    const int32_t blocks = r.pixels / 16;
-    MaskedBlocks<Op, MaskedAlpha::kOwn>(r, blocks);
-    MaskedRow<ShiftMix, F>(TailOf(r, blocks * 16));
+    MaskedRow<ShiftMix, F>(TailOf(r, MaskedBlocksOfRow<Op, MaskedAlpha::kOwn>(r)));
 }
 
 // Fade rows by mask: draw pixels mix(d, g(s, d), A); blend pixels through both alphas.
@@ -405,18 +515,54 @@ ORVELLA_AVX2 void FadeMaskBlocks(const BlitRow& r, int32_t blocks) {
     }
 }
 
+// FadeMaskBlocks on pairs of blocks.
+template <class Op, bool kMasked>
+ORVELLA_AVX2 void FadeMaskBlockPairs(const BlitRow& r, int32_t pairs) {
+    const __m256i a7 = _mm256_set1_epi16(int16_t(r.level << 7));
+    for (int32_t p = 0; p < pairs; ++p) {
+        const __m128i dnz[2] = {NonZero(Load16(r.draw_mask + 32 * p)), NonZero(Load16(r.draw_mask + 32 * p + 16))};
+        __m128i bnz[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+        if (kMasked) {
+            bnz[0] = NonZero(Load16(r.blend_mask + 32 * p));
+            bnz[1] = NonZero(Load16(r.blend_mask + 32 * p + 16));
+        }
+        const uint32_t dset = uint32_t(_mm_movemask_epi8(dnz[0])) | uint32_t(_mm_movemask_epi8(dnz[1])) << 16;
+        const uint32_t bset = uint32_t(_mm_movemask_epi8(bnz[0])) | uint32_t(_mm_movemask_epi8(bnz[1])) << 16;
+        if ((dset | bset) == 0) continue;
+        uint8_t* d = r.dst + 96 * p;
+        const uint8_t* s = r.src + 96 * p;
+        for (int K = 0; K < 3; ++K) {
+            const __m256i sv = Load32(s + 32 * K), dv = Load32(d + 32 * K);
+            const __m256i faded = MixBytesConst(dv, Op::Op32::Vec(sv, dv), a7);
+            __m256i out = dset == 0 ? dv : dset == 0xFFFFFFFFu ? faded : _mm256_blendv_epi8(dv, faded, PairMask(dnz, K));
+            if (bset) {
+                const __m256i av = Load32(r.alpha + 96 * p + 32 * K);
+                const __m256i blended = Op::kIsCopy ? MixBytesConst(dv, MixBytes32(dv, sv, av), a7)
+                                                    : MixBytes32(dv, faded, av);
+                out = bset == 0xFFFFFFFFu ? blended : _mm256_blendv_epi8(out, blended, PairMask(bnz, K));
+            }
+            Store32(d + 32 * K, out);
+        }
+    }
+}
+
+template <class Op, bool kMasked>
+ORVELLA_AVX2 int32_t FadeMaskBlocksOfRow(const BlitRow& r) {
+    const int32_t blocks = r.pixels / 16;
+    const int32_t pairs = blocks / 2;
+    FadeMaskBlockPairs<Op, kMasked>(r, pairs);
+    FadeMaskBlocks<Op, kMasked>(TailOf(r, 32 * pairs), blocks - 2 * pairs);
+    return blocks * 16;
+}
+
 template <class Op, class G>
 ORVELLA_AVX2 void FadeKeyedRowAvx2(const BlitRow& r) {
-    const int32_t blocks = r.pixels / 16;
-    FadeMaskBlocks<Op, false>(r, blocks);
-    FadeKeyedRow<ShiftMix, G>(TailOf(r, blocks * 16));
+    FadeKeyedRow<ShiftMix, G>(TailOf(r, FadeMaskBlocksOfRow<Op, false>(r)));
 }
 
 template <class Op, class G>
 ORVELLA_AVX2 void FadeMaskedRowAvx2(const BlitRow& r) {
-    const int32_t blocks = r.pixels / 16;
-    FadeMaskBlocks<Op, true>(r, blocks);
-    FadeMaskedRow<ShiftMix, G, Op::kIsCopy>(TailOf(r, blocks * 16));
+    FadeMaskedRow<ShiftMix, G, Op::kIsCopy>(TailOf(r, FadeMaskBlocksOfRow<Op, true>(r)));
 }
 
 // ---- greyscale: (b + g + r) / 3 for all three channels ----

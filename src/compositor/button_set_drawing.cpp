@@ -172,6 +172,11 @@ void CDraw::QueueClickableMapRemoval(GGClickableMap& set, LZW& lzw, int32_t tran
         slot->SelectPose(0);
         queue_removal(*slot, index);
     }
+    // The idle pictures leave with the rest of the set.
+    for (int32_t index : set.idle_slots) {
+        AnimationSlot* slot = RealSlot(index);
+        if (slot && slot->GetCurrentPicture(1) != -1) queue_removal(*slot, index);
+    }
     for (auto& b : set.buttons) {
         AnimationSlot* slot = RealSlot(b->slot);
         if (!slot || slot->shown != 1) continue;

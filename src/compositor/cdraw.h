@@ -19,6 +19,7 @@
 #include "archive/picture.h"
 #include "compositor/animation.h"
 #include "compositor/animation_slot.h"
+#include "compositor/animation_timeline.h"
 #include "compositor/blit_kernels.h"
 #include "compositor/blit_window.h"
 #include "compositor/display_entry.h"
@@ -26,6 +27,7 @@
 #include "compositor/screen_effect.h"
 #include "compositor/screen_geometry.h"
 #include "compositor/screen_transition.h"
+#include "compositor/transition_screens.h"
 #include "compositor/zoom_stamp.h"
 #include "platform/geometry.h"
 #include "platform/surface.h"
@@ -158,6 +160,8 @@ public:
     void RedrawAll();
     void RedrawArea(const CPicture& picture);
     void RedrawRect(const Rect& r);
+    // How many times the display list has been drawn (whole or clipped) since construction.
+    uint64_t RedrawCount() const { return redraw_count_; }
     // Updates the greyscale flag for the layer, then 1 when the layer is hidden.
     int32_t IsLayerHidden(int32_t layer);
     void SetTransparencyLevelOnAll(uint8_t level);
@@ -215,6 +219,34 @@ public:
     int32_t WholeScreenSlotIndex() const { return slot_count_; }  // the slot count
     MersenneTwister& Random() { return random_; }
 
+    // Rule image `index` of category n replaces the previous one: 1 when loaded; 0 when
+    // the index is outside the category, the entry cannot be read, or its colour plane
+    // holds fewer than W x H bytes (one rule byte per screen pixel). A decoding error
+    // throws as for pictures.
+    int32_t LoadTransitionMask(LZW& lzw, int32_t index);
+    const CPicture* RuleImage() const { return rule_image_.get(); }
+    // One step of the rule-image kinds (soft 1000-1999, hard 10000-11999), the wave kinds
+    // (16, 18, 19, 20) and the geometric kinds (17, 21-24); TickTransition runs them.
+    void TransitionMaskSoft();
+    void TransitionMaskHard();
+    void TransitionRowWave();
+    void TransitionColumnWave();
+    void TransitionTanWave();
+    void TransitionWaveFade();
+    void TransitionCentreZoom();
+    void TransitionRotate();
+    void TransitionSqueeze();
+    void TransitionTilt();
+    void TransitionZoomFactor();
+    // The gates of the scripted zoom (2000) and the stamp sequence (2001), which the tick
+    // calls instead of TickTransition while their flag is set: one step once more than
+    // the step delay has passed since the last one (the clock read again after the
+    // step), else nothing; they never sleep. True when a step ran.
+    bool TickZoomTransition(Clock& clock);
+    void StepZoomTransition();
+    bool TickStampSequence(Clock& clock, LZW& lzw);
+    void StepStampSequence(LZW& lzw);
+
     // The scripted zoom and the stamp sequence's data.
     ScriptedZoomStamp zoom_stamp;
     // The held fill picture (-1 none).
@@ -255,6 +287,10 @@ public:
     // Every pass while slots play: row 0 of each playing slot's program stepped and its
     // frame shown. 1 while any slot on the list plays.
     int32_t TickAnimations(const SlotDrawServices& services, int32_t elapsed);
+    // Milliseconds until TickAnimations will change what a playing slot shows: 0 when a
+    // step is due now (or the next change cannot be told ahead), -1 when no playing slot
+    // will change by itself (stopped, on hidden layers, or none).
+    int32_t MillisecondsToNextSlotChange();
     // Every pass while slots shake; 1 while any slot on the list shakes.
     int32_t TickSpriteShake(const SlotDrawServices& services, int32_t elapsed);
     // Removes a playing slot's frame overlays and frees its frame pictures (mode 0 or 1).
@@ -297,6 +333,13 @@ public:
     GaugeItems& Numbers() { return numbers_; }
     GaugeItems& Gauges() { return gauges_; }
 
+    // ---- The animation timeline (timeline_player.cpp) ----
+    AnimationTimeline& Timeline() { return timeline_; }
+    const AnimationTimeline& Timeline() const { return timeline_; }
+    // One frame: the timeline steps by `ms`; a new row repaints the whole screen from the
+    // background with the row's slots.
+    void PlayTimelineRow(int32_t ms);
+
     // ---- Save block ----
     void SaveState() override;
     void LoadState() override;
@@ -324,9 +367,6 @@ public:
     const ScreenEffect& Effect() const { return effect_; }
 
 private:
-    // The erase-and-repaint walk of the two removals above (display_list.cpp).
-    template <typename Erase>
-    int32_t EraseAndRepaintShownLayers(Erase erase);
     struct BlitPlanes;
     bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
                        BlitPlanes& out) const;
@@ -334,6 +374,12 @@ private:
     void RunRows(const BlitPlanes& p, const BlitWindow& w, RowKernel kernel, int32_t level);
     void DrawFamilyAlpha(CPicture& picture, int32_t alpha, int32_t fn);
     void DrawLayersClipped();
+    // Transition helpers (cdraw_transition_kinds.cpp).
+    void StepOtherTransitionKind(int32_t number);
+    TransitionScreens WholeScreens();
+    TransitionFill FillForTransitions() const;
+    void EndWithFinalCopy(bool clear_display_and_zoom);
+    void EndRuleTransition();
     DisplayEntry& InsertEntry(DisplayEntry entry);
     DisplayEntry& PlaceEntry(DisplayEntry entry);
     bool LayerInRange(int32_t layer) const { return layer >= 0 && layer < layers_; }
@@ -360,13 +406,19 @@ private:
     // slot `slot` on `layer`, and the screen rectangle the picture would cover.
     DisplayEntry AddSlotEntry(int32_t picture, SlotPosition where, int32_t layer, int32_t slot);
     Rect SlotPictureRect(int32_t picture, SlotPosition where);
+    // Whether a committed, visible entry of the slot shows the picture at (x, y) on the layer.
+    bool FrameShownAt(int32_t layer, int32_t slot, int32_t picture, int32_t x, int32_t y) const;
 
     Surface frame_;
+    uint64_t redraw_count_ = 0;
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t layers_ = 0;
 
     DisplayList display_list_;
+    // The node of the last entry a repaint took off, kept empty for the next insertion, so
+    // that a frame replacing a frame allocates nothing.
+    DisplayList::node_type spare_node_;
     AnimationLayerMap animation_layers_;
 
     Rect clip_rect_;
@@ -385,6 +437,10 @@ private:
 
     // Declared after the frame buffer and the pending flag that it refers to.
     ScreenTransition transition_{frame_, pending_flag_};
+    // The rule image of the running rule transition, and the coordinate tables of the
+    // geometric and wave kinds.
+    PicturePtr rule_image_;
+    TransitionTables transition_tables_;
     int32_t whole_screen_transition_ = ScreenTransition::kNoTransition;
     ScreenEffect effect_;
     MersenneTwister random_;
@@ -396,6 +452,7 @@ private:
     PictureCache* slot_cache_ = nullptr;
     PictureEntrySource* slot_source_ = nullptr;
     AnimationCache animations_;
+    AnimationTimeline timeline_;
 
     ByteBuffer thumbnail_;
     GaugeItems numbers_;

@@ -27,7 +27,8 @@ void CDraw::BeginSlotTransition(int32_t frame_changed, int32_t pose_changed,
 }
 
 bool CDraw::TickTransition(Clock& clock) {
-    return transition_.Tick(TransitionTargetNumber(), clock, random_);
+    return transition_.Tick(TransitionTargetNumber(), clock, random_,
+                            [this](int32_t number) { StepOtherTransitionKind(number); });
 }
 
 void CDraw::SetWholeScreenTransition(int32_t number) {

@@ -1,12 +1,15 @@
 // DirtyRectQueue: the screen areas changed since the last present, first in first out.
 // Rectangles are in screen coordinates (top-down, right and bottom exclusive) and are
-// kept as given: not merged, sorted, clipped or deduplicated. The presenter clips each
-// one to the frame buffer when it copies it.
+// kept as given: not merged, sorted, clipped or deduplicated, until the presenter
+// coalesces them once per pass (Coalesce) and clips each one to the frame buffer when it
+// copies it. The storage keeps its capacity, so queueing and taking allocate nothing
+// once the queue has held its largest pass.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <span>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -16,15 +19,25 @@ public:
     void QueueArea(int32_t x, int32_t y, int32_t width, int32_t height);
     void QueueRect(const Rect& r) { rects_.push_back(r); }
 
-    bool Empty() const { return rects_.empty(); }
-    size_t Size() const { return rects_.size(); }
-    const Rect& Front() const { return rects_.front(); }
-    void PopFront() { rects_.pop_front(); }
+    bool Empty() const { return head_ == rects_.size(); }
+    size_t Size() const { return rects_.size() - head_; }
+    const Rect& Front() const { return rects_[head_]; }
+    void PopFront();
     // Takes the oldest rectangle; false when the queue is empty.
     bool TakeFront(Rect& out);
-    void Clear() { rects_.clear(); }
-    const std::deque<Rect>& Rects() const { return rects_; }
+    void Clear() {
+        rects_.clear();
+        head_ = 0;
+    }
+    std::span<const Rect> Rects() const { return {rects_.data() + head_, rects_.size() - head_}; }
+
+    // Makes the queued areas a set of disjoint-enough rectangles for one present:
+    // reversed edges are put in order, empty rectangles dropped, repeats merged, and
+    // rectangles that overlap replaced by their bounding box (until none overlap). The
+    // order of first appearance is kept.
+    void Coalesce();
 
 private:
-    std::deque<Rect> rects_;
+    std::vector<Rect> rects_;
+    size_t head_ = 0;  // rects_[0, head_) are taken
 };

@@ -14,7 +14,10 @@
 DisplayEntry& CDraw::InsertEntry(DisplayEntry entry) {
     const int32_t key = entry.layer;
     // A multimap inserts after the entries of equal key: later pictures draw on top.
-    return display_list_.emplace(key, std::move(entry))->second;
+    if (spare_node_.empty()) return display_list_.emplace(key, std::move(entry))->second;
+    spare_node_.key() = key;
+    spare_node_.mapped() = std::move(entry);
+    return display_list_.insert(std::move(spare_node_))->second;
 }
 
 DisplayEntry& CDraw::PlaceEntry(DisplayEntry entry) {
@@ -114,20 +117,24 @@ void CDraw::RemoveDisplayEntry(int32_t number, int32_t slot) {
         }
 }
 
-template <typename Erase>
-int32_t CDraw::EraseAndRepaintShownLayers(Erase erase) {
-    // Walks the shown layers in drawing order: entries that `erase` takes leave the list,
-    // the others are drawn again inside the clip. The layer of the last one erased is
-    // answered, -1 when none was.
+int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
+    ++redraw_count_;
+    SetClipRectFromPicture(picture);
+    FillRect(picture.screen_rect, background_);
     int32_t removed_layer = -1;
+    // The picture may be held only by the entries erased below.
+    const int32_t number = picture.number, x = picture.x, y = picture.y;
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;
         auto [it, end] = display_list_.equal_range(layer);
         while (it != end) {
             DisplayEntry& e = it->second;
-            if (erase(e)) {
+            if (e.number == number && e.x == x && e.y == y) {
                 removed_layer = layer;
-                it = display_list_.erase(it);
+                const auto next = std::next(it);
+                spare_node_ = display_list_.extract(it);
+                spare_node_.mapped() = DisplayEntry{};  // lets go of the picture
+                it = next;
                 continue;
             }
             if (e.visible == 1 && e.picture) {
@@ -141,15 +148,6 @@ int32_t CDraw::EraseAndRepaintShownLayers(Erase erase) {
     return removed_layer;
 }
 
-int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
-    SetClipRectFromPicture(picture);
-    FillRect(picture.screen_rect, background_);
-    // The picture may be held only by the entries erased below.
-    const int32_t number = picture.number, x = picture.x, y = picture.y;
-    return EraseAndRepaintShownLayers(
-        [&](const DisplayEntry& e) { return e.number == number && e.x == x && e.y == y; });
-}
-
 int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
     if (!entry.picture) return -1;
     const PicturePtr picture = entry.picture;  // kept alive while its entries go
@@ -159,11 +157,27 @@ int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
     else
         SetClipRectFromPicture(*picture);
     FillRect(picture->screen_rect, background_);
-    return EraseAndRepaintShownLayers([&](const DisplayEntry& e) {
-        if (e.slot != slot || e.number != number) return false;
-        if (e.slot >= 0 && entry.extra == -1) ResetAnimationSlot(e.slot, slot_cache_);
-        return true;
-    });
+    int32_t removed_layer = -1;
+    for (int32_t layer = 0; layer < layers_; ++layer) {
+        if (IsLayerHidden(layer)) continue;
+        auto [it, end] = display_list_.equal_range(layer);
+        while (it != end) {
+            DisplayEntry& e = it->second;
+            if (e.slot == slot && e.number == number) {
+                if (e.slot >= 0 && entry.extra == -1) ResetAnimationSlot(e.slot, slot_cache_);
+                removed_layer = layer;
+                it = display_list_.erase(it);
+                continue;
+            }
+            if (e.visible == 1 && e.picture) {
+                e.PositionPicture();
+                DrawPictureClipped(*e.picture);
+            }
+            ++it;
+        }
+    }
+    clip_flag_ = 0;
+    return removed_layer;
 }
 
 void CDraw::ClearDisplayList() {
@@ -270,6 +284,7 @@ void CDraw::CommitDisplayList(int32_t finish) {
 }
 
 void CDraw::RedrawAll() {
+    ++redraw_count_;
     ClearScreenToBackground();
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;
@@ -284,6 +299,7 @@ void CDraw::RedrawAll() {
 }
 
 void CDraw::DrawLayersClipped() {
+    ++redraw_count_;
     FillRect(clip_rect_, background_);
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;

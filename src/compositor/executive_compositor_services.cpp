@@ -14,12 +14,15 @@ bool MainExecutive::DisplayChangePending() { return draw_.PendingFlag() != 0; }
 
 void MainExecutive::StepTransition() {
     ScreenTransition& t = draw_.Transition();
-    if (t.zoom_flag || t.stamp_flag || !platform_.clock) {
-        // The scripted zoom and the stamp sequence end on the new screen at once (they
-        // have no steps of their own yet).
+    if (!platform_.clock) {
+        // No clock, no gate: the change is shown at once.
         draw_.TransitionFinishCopy();
         t.zoom_flag = 0;
         t.stamp_flag = 0;
+    } else if (t.zoom_flag) {
+        draw_.TickZoomTransition(*platform_.clock);
+    } else if (t.stamp_flag) {
+        draw_.TickStampSequence(*platform_.clock, lzw_);
     } else {
         draw_.TickTransition(*platform_.clock);
     }
@@ -66,7 +69,7 @@ void MainExecutive::StartTransition(int32_t number, int32_t speed) {
     start.stamp_group_count = int32_t(std::min<size_t>(draw_.zoom_stamp.stamp_groups.size(), INT32_MAX / 2));
     start.redraw_message_window = [this] { RedrawMessageWindow(); };
     start.queue_dirty = [this](const Rect& r) { QueueDirtyRect(r); };
-    // No rule-image loader yet: the rule-image transitions complete at once.
+    start.load_rule_image = [this](int32_t index) { return draw_.LoadTransitionMask(lzw_, index) == 1; };
     // Without a clock there is no timing gate: the change is shown at once.
     if (!platform_.clock) {
         draw_.TransitionFinishCopy();

@@ -89,10 +89,13 @@ public:
     // Zeroes the window.
     void ClearParams() { window = BlitWindow{}; }
     // Given up while a skip-to mode runs: `pending` and the display list's pending flag
-    // are cleared; the frame keeps its last drawing.
+    // are cleared; the frame keeps its last drawing. The zoom and stamp flags go too, or
+    // the next transition would be stepped as the scripted zoom or the stamps.
     void Abandon() {
         pending = 0;
         display_list_pending_ = 0;
+        zoom_flag = 0;
+        stamp_flag = 0;
     }
 
     // Copies the frame buffer under the picture's rectangle (clipped to the screen) into

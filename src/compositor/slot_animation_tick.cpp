@@ -16,6 +16,16 @@ bool IsShownPicture(int32_t picture) { return picture != -1 && picture != -9999;
 
 }  // namespace
 
+bool CDraw::FrameShownAt(int32_t layer, int32_t slot, int32_t picture, int32_t x, int32_t y) const {
+    for (auto [it, end] = display_list_.equal_range(layer); it != end; ++it) {
+        const DisplayEntry& e = it->second;
+        if (e.slot == slot && e.number == picture && e.x == x && e.y == y && e.picture && e.visible == 1 &&
+            e.state == DisplayEntry::kCommitted)
+            return true;
+    }
+    return false;
+}
+
 PicturePtr CDraw::LoadSlotPicture(int32_t number, SlotPosition at) {
     if (!slot_cache_ || !slot_source_) return nullptr;
     slot_cache_->LoadPicture(number, at.x, at.y, *slot_source_);
@@ -80,15 +90,25 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
             const bool has_base = program && program->base_picture != -1;
             if (!s->play.row_fresh.empty() && s->play.row_fresh[0] == 1 && !s->play.row_picture.empty() &&
                 !s->play.row_base_position.empty()) {
+                const SlotPosition base = s->play.row_base_position[0];
+                const int32_t on_screen = s->play.row_picture[0];
+                // A show record that the row still holds is taken up again on every step;
+                // while its picture already stands in its place (it may be the rest
+                // picture itself) nothing is removed, added, repainted or queued.
+                const bool held_in_place =
+                    o.type == AnimationDataFrame::kShow && on_screen == o.picture &&
+                    base == SlotPosition{o.x, o.y} &&
+                    FrameShownAt(layer, has_base ? DisplayEntry::kFrameExtra : slot_index, o.picture, o.x, o.y);
+                if (held_in_place) continue;
+                bool on_screen_removed = false;  // the rest picture was the frame on screen
                 if (!has_base && program) {
                     const DisplayEntry rest = FindDisplayEntry(program->rest_picture, slot_index);
                     if (rest.picture) {
                         rest.PositionPicture();
                         RemoveEntryAndRepaint(*rest.picture);
+                        on_screen_removed = rest.number == on_screen && SlotPosition{rest.x, rest.y} == base;
                     }
                 }
-                const SlotPosition base = s->play.row_base_position[0];
-                const int32_t on_screen = s->play.row_picture[0];
                 const bool stopped_in_place = o.type == AnimationDataFrame::kStop && on_screen == o.picture &&
                                               base == SlotPosition{o.x, o.y};
                 if (!stopped_in_place) {
@@ -97,7 +117,7 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
                             services.SetAlpha(*p);
                             p->screen_rect = PlacementRect(base.x, base.y, p->width, p->height);
                             queue(*p);
-                            RemoveEntryAndRepaint(*p);
+                            if (!on_screen_removed) RemoveEntryAndRepaint(*p);
                         }
                     }
                     if (!services.transition_pending && pending_flag_ == 0 && IsShownPicture(o.picture)) {
@@ -117,6 +137,59 @@ int32_t CDraw::TickAnimations(const SlotDrawServices& services, int32_t elapsed)
     }
     if (overlap) services.RedrawMessage();
     return result;
+}
+
+int32_t CDraw::MillisecondsToNextSlotChange() {
+    int32_t next = -1;
+    auto take = [&next](int32_t ms) { next = next == -1 ? ms : std::min(next, ms); };
+    for (int32_t layer = 0; layer < layers_ && next != 0; ++layer) {
+        if (IsLayerHidden(layer)) continue;
+        for (auto [it, end] = display_list_.equal_range(layer); it != end && next != 0; ++it) {
+            AnimationSlot* s = RealSlot(it->second.slot);
+            if (!s || s->playing != 1) continue;
+            const SlotPlayLists& play = s->play;
+            if (play.queued_change == 1 || play.rows.empty() || play.rows[0].empty() || play.row_index.empty() ||
+                play.row_time.empty() || play.row_fresh.empty() || play.row_picture.empty() ||
+                play.row_base_position.empty()) {
+                take(0);
+                continue;
+            }
+            const AnimationDataRow& row = play.rows[0];
+            const int32_t b = play.row_index[0];
+            const AnimationDataFrame& o = row[b >= 0 && size_t(b) < row.size() ? size_t(b) : 0];
+            const AnimationData* program = s->CurrentProgram();
+            const bool has_base = program && program->base_picture != -1;
+            const bool in_place =
+                FrameShownAt(layer, has_base ? DisplayEntry::kFrameExtra : it->second.slot, o.picture, o.x, o.y);
+            // The record's time left; a random time is known once it is drawn.
+            const int64_t left = std::clamp<int64_t>(int64_t(o.time) - play.row_time[0], 0, INT32_MAX);
+            switch (o.type) {
+            case AnimationDataFrame::kShow:
+                // A frame not yet put in place is due now.
+                take(play.row_fresh[0] == 1 && !in_place ? 0 : int32_t(left));
+                break;
+            case AnimationDataFrame::kRandomShow:
+                take(o.drawn == 1 && (play.row_fresh[0] != 1 || in_place) ? int32_t(left) : 0);
+                break;
+            case AnimationDataFrame::kWait:
+                take(int32_t(left));
+                break;
+            case AnimationDataFrame::kRandomWait:
+                take(o.drawn == 1 ? int32_t(left) : 0);
+                break;
+            case AnimationDataFrame::kStop:
+                // A stopped row changes nothing once its picture stands.
+                if (play.row_fresh[0] == 1 &&
+                    !(play.row_picture[0] == o.picture && play.row_base_position[0] == SlotPosition{o.x, o.y}))
+                    take(0);
+                break;
+            default:
+                take(0);  // jumps, repeats and skips step on at once
+                break;
+            }
+        }
+    }
+    return next;
 }
 
 void CDraw::RemoveAnimationFrames(AnimationSlot& slot, DirtyRectQueue* dirty, int32_t /*mode*/) {

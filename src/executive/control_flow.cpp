@@ -345,6 +345,7 @@ void MainExecutive::ResetToTitle() {
     // The arrays are rebuilt empty (the initial contents come from the archive).
     for (auto& [number, array] : variable_arrays) array.clear();
     LoadInitialArrays();
+    LoadItemPanelDefinition();
     // A menu call's snapshot is dropped, and auto mode set aside for it comes back.
     if (save_snapshot == 1) {
         if (auto_set_aside) {

@@ -3,11 +3,7 @@
 // fills in its own.
 #include "executive/main_executive.h"
 
-// Message window.
-void MainExecutive::StoreItemPanelVariables() {}
-
 // Sound and movies.
-void MainExecutive::ResetSoundForTitle() {}
 bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
 
@@ -17,6 +13,5 @@ bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}
 bool MainExecutive::MusicFileFading() { return false; }
 void MainExecutive::StopWaitedVoice() {}
-void MainExecutive::StreamFadeTick() {}
 // Settings dialog, save image and save slots.
 void MainExecutive::RunSettingsDialog() {}

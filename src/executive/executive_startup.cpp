@@ -38,6 +38,8 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
 
         draw_.BuildAnimationSlots(lzw_);
         sound.InitDirectSound(platform_.audio);
+        sound.SetWaveDecoder(platform_.wave_decoder);
+        sound.CreateStreams(lzw_.EntryCount('u'));
         // The layers that the hidden-layer switch hides.
         std::vector<int32_t> hidden_layers;
         lzw_.LoadHiddenLayerList(hidden_layers);

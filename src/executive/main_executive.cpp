@@ -52,8 +52,8 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // The first pass after the item-list panel closed stores the panel's results.
-        if (item_panel_active) {
-            item_panel_active = 0;
+        if (item_panel_.active) {
+            item_panel_.active = 0;
             StoreItemPanelVariables();
         }
         // Per-pass slot work; each pass stores the result back, so the work stops by
@@ -170,6 +170,7 @@ void MainExecutive::StepScript() {
     // (not while the script's voice still plays).
     if (MessageClickWait()) {
         if (instant_display) return;
+        if (!PlayDeferredVoice()) return;
         if (AutoModeTimer(frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;

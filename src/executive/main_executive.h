@@ -19,10 +19,12 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/global_save_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
 #include "compositor/slot_services.h"
+#include "compositor/timeline_state.h"
 #include "compositor/dirty_rect_queue.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
@@ -33,6 +35,7 @@
 #include "sound/sound.h"
 #include "sound/sound_switches.h"
 #include "windows/clickable_map.h"
+#include "windows/item_list_panel.h"
 #include "windows/read_flags.h"
 #include "windows/region_group.h"
 #include "windows/text_win.h"
@@ -68,6 +71,9 @@ public:
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
+    // Milliseconds the loop may wait for a message before the next pass can change
+    // anything (0: pass on every display refresh; pass_deadline.cpp).
+    int32_t IdleMilliseconds();
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
     void SetFrameTime(int32_t ms) { frame_time = ms; }
     void ReportScriptError(const ScriptException& e);
@@ -86,6 +92,11 @@ public:
     // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
     void ApplyRestoredSettings();
     std::string GlobalSavePath() const;
+    // Where the writer takes the current full-screen flag and scaling from (the shell's
+    // display state).
+    void SetDisplayWordsSource(std::function<void(int32_t& full_screen, int32_t& scaling)> source) {
+        global_save_.display_words = std::move(source);
+    }
     // "save%02d.dat" (0..99) and "Qsave%02d.dat" (0..49) in the save folder.
     std::string SaveSlotPath(int32_t slot) const;
     std::string QuickSavePath(int32_t n) const;
@@ -95,8 +106,12 @@ public:
     void RefreshWindowButtonsForSave();
     // Animation slot n, or null outside the slot table.
     AnimationSlot* WindowSlot(int32_t n);
-    // Replaces the running game by the state in the save image.
-    void RestoreFromSaveImage();
+    // Replaces the running game by the state in the save image; false (the game untouched)
+    // when the image is damaged: framing, a picture that does not decode, a missing script.
+    bool RestoreFromSaveImage();
+    bool SaveImageRestorable(const uint8_t* data, size_t size);
+    // Whether script n can be loaded (from the archive, or the loader a test installs).
+    bool ScriptAvailable(int32_t n);
     // After the save/load dialog: the image written to the chosen slot, or read and restored.
     void SaveOrLoadSlotFile();
     void LeaveSaveLoadDialog();
@@ -270,6 +285,12 @@ public:
     void OpFadeOutBgmFile();
     void OpSysStop();
     void OpEnterLayerChangeMode();
+    // RunMode 3: the loop's frame routine in place of the tick; `skip` runs the timeline to
+    // its end at once. A left click skips it when instruction 79 allowed that.
+    void RunTimelineFrame(bool skip);
+    void StepTimelineFrame(bool skip);
+    bool TimelineClickSkips() const;
+    void ApplyTimelineClosingRecords();
     void OpUseTextArea2();
     void OpUseTextArea1();
     void OpTextArea2();
@@ -313,6 +334,14 @@ public:
     void OpCrossFadeStream();
     void OpFadeOutStream();
     void OpOpenItemListPanel();
+    // RunMode 4: one pass of the panel with the loop's last message (a left release is
+    // acted on in the next pass). A script error during the pass abandons the panel: the
+    // run mode comes back and the executive stays stopped.
+    void RunItemPanelPass(const MessageRecord& message);
+    void AbandonItemPanel();
+    void LeaveItemPanel(bool resume_script);
+    // The panel's definition from the archive (start-up and the return to the title).
+    void LoadItemPanelDefinition();
     void OpBeginSelectpopChoices();
     void OpSelectpopChoiceValue();
     void OpShowSelectpopChoicesToVariable();
@@ -351,6 +380,25 @@ public:
     void CancelTransition();
     // Voice end, background voice restart (Sound::Poll, RestartBgVoiceIfEnded).
     void PollSound();
+    // The voice that instruction 43 deferred while the text showed at once, played now
+    // that the text is out; false when its entry could not be read (the step ends).
+    bool PlayDeferredVoice();
+    // --- Sound switches and music streams (sound/stream_instructions.cpp) -----------------
+    // v = 0 off, 1 on, other values change nothing.
+    void SetVoiceEnabled(int32_t v);
+    void SetSeEnabled(int32_t v);
+    void SetBgmEnabled(int32_t v);
+    void SetBgVoiceEnabled(int32_t v);
+    // Reads music entry n into its stream (its old worker ended first) and plays it
+    // looping at `volume`, fading in by `fade_step` every 100 ms when that is not 0.
+    // -1 when the entry is not read, 0 when it does not open, 1 when it plays.
+    int OpenAndPlayStream(int32_t n, double volume, double fade_step, int32_t play_once);
+    // A stream still fading out comes back at the music volume; false when n is not one.
+    bool TurnBackFadingStream(int32_t n);
+    // The set background voice read, loaded and played.
+    void PlaySetBgVoice();
+    void StopStreamsForRestore();
+    void RestartStreamsAfterRestore();
     // True while the music-file fade-out runs (it took its step this pass).
     bool StepMusicFadeOut();
     // True while the movie still plays.
@@ -582,11 +630,6 @@ public:
     void ShowClickableMap(int32_t s, int32_t r, int32_t t, bool enabled_only_set);
     // Opcodes 40, 91, 127 and 134: a choice window opened at (x, y) with size step n.
     void OpenChoiceWindow(CSelectWin& window, int32_t kind, int32_t display_mode, int32_t x, int32_t y, int32_t n);
-    // Builders of the box frame and the stacked row list (null when the frame has no
-    // usable parts).
-    PicturePtr BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t side, const std::vector<PicturePtr>& tiles);
-    PicturePtr BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
-                                   const PicturePtr& highlighted_row, const PicturePtr& row);
 
     // --- Button sets and region groups (windows/executive_button_services.cpp) ----------
     // Start-up: every region group of the archive (made resident, kept in a list), then
@@ -673,8 +716,6 @@ public:
     int32_t right_click_lock = 0;
     int32_t skip_mode = 0;
     int32_t instant_display = 0;
-    int32_t timeline_wait = 0;
-    int32_t item_panel_active = 0;
     int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
     // The flag a wait or menu call sets the message window's click wait aside in.
     int32_t message_saved_click_wait = 0;
@@ -685,8 +726,6 @@ public:
     int32_t button_set_result_variable = -1;
     int32_t button_set_mode = -1;
     std::vector<int32_t> button_set_enabled;
-    // The staging display entry's eight saved fields (save block field 22).
-    std::array<int32_t, 8> staging_entry{};
 
     // The message window (with its choice windows).
     CTextWin text_win;
@@ -733,8 +772,6 @@ public:
     SaveSlotList quick_slot_table;
     int32_t first_shown_slot = -1;
     bool save_list_style_loaded = false;
-    // The sound block of the last restored image, kept for the sound manager.
-    std::vector<uint8_t> restored_sound_block;
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
@@ -777,7 +814,7 @@ public:
     void LoadClickWaitIcon();
     CAnimation* ClickWaitIcon();
     int32_t icon_started_for = -1;
-    // The sound settings of the global save file (read-only view).
+    // The executive's own part of the global save file's sound settings (read-only view).
     const SoundSwitches& SoundSettings() const { return sound_switches_; }
     // Sound services the message window calls (executive_message_services.cpp); replaying
     // a backlog voice and the music file do nothing yet.
@@ -824,5 +861,9 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
+    GlobalSaveState global_save_;
     SoundSwitches sound_switches_;
+    TimelineState timeline_;
+    ItemListPanel item_panel_;
+    PicturePtr item_panel_capture_;
 };

@@ -4,6 +4,7 @@
 // bytes; line lengths are cut to a line's 1024 bytes.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "archive/le_bytes.h"
 #include "executive/main_executive.h"
@@ -110,9 +111,10 @@ void MainExecutive::SaveState() {
                 for (int32_t enabled : button_set_enabled) WriteInt(enabled);
         }
     }
-    // The staging display entry.
-    WriteInt(int32_t(staging_entry.size() * 4));
-    for (int32_t field : staging_entry) WriteInt(field);
+    // The staging display entry of the pop-up box or the button-row list.
+    staging.Serialize();
+    WriteInt(staging.buffer.Length());
+    WriteBytes(staging.buffer.Data(), staging.buffer.Length());
     // The second text area and the value registers.
     WriteInt(script_.second_text_area);
     for (int32_t r : value_registers) WriteInt(r);
@@ -291,10 +293,13 @@ void MainExecutive::LoadState() {
         if (n > RemainingStateBytes()) n = RemainingStateBytes();
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
         ReadBytes(bytes.data(), n);
-        // The fields the bytes hold are restored; the rest keep their values.
-        LeReader fields(bytes.data(), bytes.size());
-        for (int32_t& field : staging_entry)
-            if (!fields.Int(field)) break;
+        // The fields present are read back in the order written; the rest keep their values,
+        // and the picture stays.
+        int32_t* const fields[] = {&staging.slot,  &staging.number,  &staging.x,     &staging.y,
+                                   &staging.layer, &staging.visible, &staging.extra, &staging.state};
+        LeReader in(bytes.data(), bytes.size());
+        for (int32_t* field : fields)
+            if (!in.Int(*field)) break;
     }
     // The second text area and the value registers.
     ReadInt(script_.second_text_area);

@@ -6,11 +6,7 @@
 #define ORVELLA_UNBUILT(handler) \
     void MainExecutive::handler() { SkipRemainingOperands(); }
 
-// Frame-list animations and timelines.
-ORVELLA_UNBUILT(OpEnterLayerChangeMode)        // 79
 
-// Region groups and the item-list panel.
-ORVELLA_UNBUILT(OpOpenItemListPanel)           // 133
 
 // Sound and movie instructions.
 ORVELLA_UNBUILT(OpPlayBgmFile)                 // 44
@@ -18,10 +14,6 @@ ORVELLA_UNBUILT(OpStopBgmFile)                 // 45
 ORVELLA_UNBUILT(OpPlayMovie)                   // 72
 ORVELLA_UNBUILT(OpFadeOutBgmFile)              // 73
 ORVELLA_UNBUILT(OpPlayVoiceWait)               // 109
-ORVELLA_UNBUILT(OpCrossFadeStream)             // 131
-ORVELLA_UNBUILT(OpFadeOutStream)               // 132
-ORVELLA_UNBUILT(OpPlayStreamOnce)              // 138
-ORVELLA_UNBUILT(OpWaitPumpFades)               // 148
 
 
 

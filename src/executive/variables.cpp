@@ -26,6 +26,7 @@ void MainExecutive::InitializeVariables(const SystemSettings& settings) {
     script_.right_click_script = settings.RC;
     script_.wheel_script = settings.WH;
     LoadInitialArrays();
+    LoadItemPanelDefinition();
 }
 
 void MainExecutive::LoadInitialArrays() {

@@ -14,6 +14,7 @@ class DisplayModes;
 class ImageDecoder;
 class DialogHost;
 class AudioDevice;
+class WaveDecoder;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -25,4 +26,5 @@ struct Platform {
     ImageDecoder* image_decoder = nullptr;  // system images (BMP, JPEG, GIF); optional
     DialogHost* dialogs = nullptr;          // modal dialogs; optional
     AudioDevice* audio = nullptr;           // sound output; optional (null: silent)
+    WaveDecoder* wave_decoder = nullptr;    // compressed WAVE sounds; optional (null: PCM only)
 };

@@ -65,9 +65,16 @@ public:
 };
 
 // EventPump: the next pending message of the window (posted messages, input, timer,
-// paint), removed from the queue; false when none is pending. Never waits.
+// paint), removed from the queue; false when none is pending. PeekMessage never waits.
 class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual bool PeekMessage(MessageRecord& out) = 0;
+    // Called between two passes of the game loop: returns when the next pass is due. A
+    // pass follows the one before by at least one display refresh (so that a window
+    // presents at most once per refresh); after that it is due at once when a message is
+    // pending, else when one arrives or `idle_ms` milliseconds after the previous pass
+    // have gone by. Meanwhile the window system's events are taken in. A platform
+    // without a screen (and its manual clock) does not wait.
+    virtual void WaitForNextPass(uint32_t idle_ms) { (void)idle_ms; }
 };

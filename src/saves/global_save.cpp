@@ -20,9 +20,11 @@ void PutInt(std::vector<uint8_t>& out, int32_t v) { LeWriter(out).Int(v); }
 std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(save_folder, GlobalSaveFormat::kFileName); }
 
 void MainExecutive::WriteGlobalSave() {
-    // Without a save folder (start-up has not chosen one) nothing is written.
-    if (save_folder.empty()) return;
+    // Without a save folder (start-up has not chosen one) nothing is written; a file that
+    // could not be read at start-up is left as it is.
+    if (save_folder.empty() || global_save_.unreadable) return;
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
+    if (global_save_.display_words) global_save_.display_words(full_screen_setting, full_screen_scaling);
 
     std::vector<uint8_t> out;
     out.reserve(1024);
@@ -32,9 +34,9 @@ void MainExecutive::WriteGlobalSave() {
     PutInt(out, full_screen_setting);
     PutInt(out, full_screen_scaling);
     PutInt(out, text_speed_choice);
-    PutInt(out, sound_switches_.voice_on);
-    PutInt(out, sound_switches_.se_on);
-    PutInt(out, sound_switches_.bgm_on);
+    PutInt(out, sound.voice_on);
+    PutInt(out, sound.se_on);
+    PutInt(out, sound.bgm_on);
     for (int32_t f : font_choice_copies) PutInt(out, f);
     PutInt(out, skip_unread_option);
     for (int32_t w : option_words) PutInt(out, w);
@@ -72,13 +74,14 @@ void MainExecutive::WriteGlobalSave() {
     }
     PutInt(out, GlobalSaveFormat::CheckWord(flags_set, start_counter));
     // Settings block.
-    PutInt(out, sound_switches_.music_volume);
-    PutInt(out, sound_switches_.voice_volume);
-    PutInt(out, sound_switches_.se_volume);
-    PutInt(out, sound_switches_.bg_voice_volume);
-    PutInt(out, sound_switches_.stop_voice_on_advance);
-    PutInt(out, sound_switches_.lower_music_during_voice);
-    PutInt(out, sound_switches_.bg_voice_on);
+    PutInt(out, sound.bgm_volume);
+    PutInt(out, sound.voice_volume);
+    PutInt(out, sound.se_volume);
+    // While a voice dims the background voice, the volume set aside is the player's.
+    PutInt(out, sound.bg_voice_ducked ? sound.saved_bg_voice_volume : sound.bg_voice_volume);
+    PutInt(out, sound.stop_voice_on_advance);
+    PutInt(out, sound.lower_music_during_voice);
+    PutInt(out, sound.bg_voice_on);
     PutInt(out, text_win.current_ms_per_char);
     PutInt(out, text_win.configured_ms_per_char);
     PutInt(out, text_win.auto_ms_per_char);
@@ -103,8 +106,23 @@ void MainExecutive::WriteGlobalSave() {
 }
 
 int MainExecutive::ReadGlobalSave() {
+    if (save_folder.empty()) return 1;
+    // Start-up: what writes killed mid-way left behind goes first.
+    RemoveStaleTemporaryFiles(save_folder);
     std::vector<uint8_t> file;
-    if (save_folder.empty() || !ReadWholeSaveFile(GlobalSavePath(), file)) return 1;
+    const std::string path = GlobalSavePath();
+    if (!ReadWholeSaveFile(path, file)) {
+        // Missing: the defaults stand. Present but unreadable: the defaults stand for this
+        // run, and the file, which may hold the player's read flags and settings, is not
+        // replaced by them.
+        if (FileIsPresent(path)) {
+            global_save_.unreadable = true;
+            static const std::string kUnreadable =
+                Sjis("グローバルセーブデータを読み込めませんでした。\n\"gsave00.dat\"は上書きされません");
+            platform_.window->MessageBox(kUnreadable, script_.game_title, MessageBoxFlags::IconWarning);
+        }
+        return 1;
+    }
     return ReadGlobalSaveBytes(file.data(), file.size());
 }
 
@@ -131,6 +149,7 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Int(full_screen_setting);
     r.Int(full_screen_scaling);
     r.Int(text_speed_choice);
+    sound_switches_.voice_on = sound.voice_on, sound_switches_.se_on = sound.se_on, sound_switches_.bgm_on = sound.bgm_on;
     r.Int(sound_switches_.voice_on);
     r.Int(sound_switches_.se_on);
     r.Int(sound_switches_.bgm_on);
@@ -189,16 +208,15 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     }
 
     // Settings block: the fields present are applied, the rest keep their values.
-    r.Int(sound_switches_.music_volume);
-    r.Int(sound_switches_.voice_volume);
-    r.Int(sound_switches_.se_volume);
-    r.Int(sound_switches_.bg_voice_volume);
-    r.Int(sound_switches_.stop_voice_on_advance);
-    r.Int(sound_switches_.lower_music_during_voice);
-    r.Int(sound_switches_.bg_voice_on);
-    // The ducked volume follows the sound manager once it is built; the movie player
-    // plays at the music volume.
-    sound_switches_.movie_volume = sound_switches_.music_volume;
+    r.Int(sound.bgm_volume);
+    r.Int(sound.voice_volume);
+    r.Int(sound.se_volume);
+    r.Int(sound.bg_voice_ducked ? sound.saved_bg_voice_volume : sound.bg_voice_volume);
+    r.Int(sound.stop_voice_on_advance);
+    r.Int(sound.lower_music_during_voice);
+    r.Int(sound.bg_voice_on);
+    sound.UpdateDuckedVolume();
+    sound_switches_.movie_volume = sound.bgm_volume;  // the movie player plays at the music volume
     r.Int(text_win.current_ms_per_char);
     r.Int(text_win.configured_ms_per_char);
     r.Int(text_win.auto_ms_per_char);
@@ -235,6 +253,7 @@ void MainExecutive::ApplyRestoredSettings() {
         case 0x800D: set_speed(0, 0); break;
         default: break;
     }
-    // The voice, sound-effect and music switches take effect in the sound manager once it
-    // is built; until then they are kept as the fields above.
+    SetVoiceEnabled(sound_switches_.voice_on);
+    SetSeEnabled(sound_switches_.se_on);
+    SetBgmEnabled(sound_switches_.bgm_on);
 }

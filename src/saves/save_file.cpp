@@ -9,6 +9,7 @@
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
+#include "saves/executive_block_peek.h"
 #include "saves/save_file_io.h"
 #include "saves/save_image_layout.h"
 
@@ -63,8 +64,8 @@ void MainExecutive::ComposeSaveImage() {
 
     SaveState();
     AppendState(save_image, *this);
-    // The sound manager's block: empty until sound is built.
-    AppendInt(save_image, 0);
+    sound.SaveState();
+    AppendState(save_image, sound);
     text_win.SaveState();
     AppendState(save_image, text_win);
     text_win.select_win.SaveState();
@@ -161,13 +162,39 @@ bool MainExecutive::ResumeSavedScript() {
     return true;
 }
 
-void MainExecutive::RestoreFromSaveImage() {
+bool MainExecutive::SaveImageRestorable(const uint8_t* data, size_t size) {
     SaveImageLayout layout;
-    if (!ParseSaveImageLayout(save_image.Data(), size_t(std::max(save_image.Size(), 0)), layout)) return;
+    if (!ParseSaveImageLayout(data, size, layout)) return false;
+    const auto& block = layout.blocks[SaveBlock::Executive];
+    const ExecutiveBlockPeek peek = PeekExecutiveBlock(block.data, block.size, int32_t(variable_arrays.size()));
+    // Every picture the block makes resident must decode, and the saved script must exist.
+    for (int32_t n : peek.pictures)
+        if (!lzw_.Pictures().Loads(n, lzw_)) return false;
+    return ScriptAvailable(peek.has_script ? peek.script : script_.current_script);
+}
+
+bool MainExecutive::ScriptAvailable(int32_t n) {
+    if (script_loader_) {
+        ScriptText scratch;
+        return script_loader_(n, scratch);
+    }
+    return lzw_.HasScript(n);
+}
+
+bool MainExecutive::RestoreFromSaveImage() {
+    // A damaged image is refused while the running game is still whole.
+    const size_t image_size = size_t(std::max(save_image.Size(), 0));
+    if (!SaveImageRestorable(save_image.Data(), image_size)) return false;
+    SaveImageLayout layout;
+    ParseSaveImageLayout(save_image.Data(), image_size, layout);
     const auto& blocks = layout.blocks;
 
-    // The screen, the sound and the cached pictures go.
+    // The screen, the music streams, the voice and effects, and the cached pictures go.
     draw_.ClearDisplayList();
+    StopStreamsForRestore();
+    sound.StopVoice();
+    sound.StopSe();
+    sound.StopBgVoice();
     lzw_.Pictures().ReleaseAll();
 
     // The title up to its first zero byte.
@@ -177,15 +204,17 @@ void MainExecutive::RestoreFromSaveImage() {
     // The executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
     LoadState();
+    // A saved image holds RunMode 0 or 1 (the menu that composes it opens from either); any
+    // other value would leave the game in a dialog, timeline or panel that is not there.
+    if (run_mode != 0 && run_mode != 1) run_mode = 0;
     if (script_.second_text_area == 1)
         text_win.SwitchToArea2();
     else if (script_.second_text_area == 0)
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 
-    // The sound block waits for the sound manager.
-    const auto& sound_bytes = blocks[SaveBlock::Sound];
-    restored_sound_block.assign(sound_bytes.data, sound_bytes.data + sound_bytes.size);
+    // The sound block waits in the sound manager until the sound is restored below.
+    HandBlock(sound, blocks[SaveBlock::Sound]);
 
     // The message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
@@ -234,8 +263,13 @@ void MainExecutive::RestoreFromSaveImage() {
     // snapshot flag (which records every line as unread) and input lock go with it.
     save_snapshot = 0;
     OpUnlockInput();
+    // The sound block (the music file, the background voice, the streams' flags),
+    // the background voice played again and the first stream saved as playing restarted.
+    sound.LoadState();
+    if (sound.bg_voice_on) PlaySetBgVoice();
+    RestartStreamsAfterRestore();
 
-    // 18, a button set was waiting: its buttons start again from their normal state
+    // When a button set was waiting, its buttons start again from their normal state
     // (only the enabled ones of an enabled-only show) and it waits for the player.
     if (button_set_wait != 0) {
         if (GGClickableMap* set = CurrentButtonSet()) {
@@ -252,11 +286,14 @@ void MainExecutive::RestoreFromSaveImage() {
         }
         kept_list = 0;
         if (message_click_wait) SuspendMessageClickWait();
-        return;
+        return true;
     }
     const Surface& frame = draw_.FrameBuffer();
     QueueDirtyArea(0, 0, frame.Width(), frame.Height());
     text_win.CreateFonts(text_win.text_size);
+    // A restored message that waits gets its click-wait icon placed again by the redraw,
+    // at the end of its own text rather than where the icon stood before the load.
+    if (text_win.page.wait_for_click) text_win.page.icon_replace_request = 1;
     RedrawMessageWindow();
     if (choice_shown) {
         const int32_t mode = text_win.page.choice_display_mode;
@@ -281,17 +318,20 @@ void MainExecutive::RestoreFromSaveImage() {
     RestoreAutoModeSetAside();
     text_win.current_ms_per_char = text_win.configured_ms_per_char;
     OpEnableRightClickMenu();
+    return true;
 }
 
 bool MainExecutive::WriteSaveImageFile(const std::string& path) {
-    return WriteFileReplacing(path, save_image.Data(), size_t(std::max(save_image.Size(), 0)));
+    // No image was composed (the save instruction ran outside a menu visit): an empty file
+    // would replace a good save.
+    if (save_image.Size() <= 0) return false;
+    return WriteFileReplacing(path, save_image.Data(), size_t(save_image.Size()));
 }
 
 bool MainExecutive::ReadSaveImageFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeSaveFile(path, bytes)) return false;
-    SaveImageLayout layout;
-    if (!ParseSaveImageLayout(bytes.data(), bytes.size(), layout)) return false;
+    if (!SaveImageRestorable(bytes.data(), bytes.size())) return false;
     save_image.Clear();
     save_image.Append(bytes.data(), int32_t(bytes.size()));
     return true;

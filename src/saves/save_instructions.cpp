@@ -1,6 +1,5 @@
 // The save instructions that need no dialog: writing the global save file, the
 // return-to-title question, and the quick save and quick load over the 50 quick-save files.
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <ctime>
@@ -16,13 +15,6 @@ namespace {
 
 constexpr int32_t kQuickSaveCount = 50;
 
-bool LastWriteTime(const std::string& path, int64_t& time) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    time = int64_t(st.st_mtime);
-    return true;
-}
-
 // 2038-01-18 00:00 local time: the quick save's starting "oldest" time.
 int64_t QuickSaveStartTime() {
     std::tm t{};
@@ -30,18 +22,7 @@ int64_t QuickSaveStartTime() {
     t.tm_mon = 0;
     t.tm_mday = 18;
     t.tm_isdst = -1;
-    return int64_t(std::mktime(&t));
-}
-
-// The version word of a save file; false when the file cannot be read or is too short.
-bool SaveFileVersion(const std::string& path, int32_t& version) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t b[4];
-    const bool ok = std::fread(b, 1, 4, f) == 4;
-    std::fclose(f);
-    if (ok) version = int32_t(LoadLe32(b));
-    return ok;
+    return SecondsToNs(int64_t(std::mktime(&t)));
 }
 
 }  // namespace
@@ -63,7 +44,7 @@ void MainExecutive::OpQuickSave() {
     for (int32_t n = 0; n < kQuickSaveCount; ++n) {
         const std::string candidate = QuickSavePath(n);
         int64_t time = 0;
-        if (!LastWriteTime(candidate, time)) {
+        if (!LastWriteTimeNs(candidate, time)) {
             path = candidate;
             break;
         }
@@ -78,19 +59,10 @@ void MainExecutive::OpQuickSave() {
 }
 
 void MainExecutive::OpQuickLoad() {
-    // The newest quick save of the current save-data version (equal times: the lower number).
-    int32_t newest = -1;
-    int64_t newest_time = 0;
-    for (int32_t n = 0; n < kQuickSaveCount; ++n) {
-        const std::string path = QuickSavePath(n);
-        int64_t time = 0;
-        int32_t version = 0;
-        if (!LastWriteTime(path, time) || !SaveFileVersion(path, version) || version != script_.save_version) continue;
-        if (newest == -1 || time > newest_time) {
-            newest = n;
-            newest_time = time;
-        }
-    }
+    // The slot scan names the newest quick save of this save-data version whose header is
+    // whole (equal times: the lower number).
+    ScanSaveSlots();
+    const int32_t newest = quick_slot_table.newest_index;
 
     static const std::string kCaptionFormat = Sjis("%s （クイックロード）");
     std::vector<char> caption(kCaptionFormat.size() + script_.game_title.size() + 1);
@@ -98,7 +70,7 @@ void MainExecutive::OpQuickLoad() {
     const std::string caption_text(caption.data());
 
     int64_t time = 0;
-    if (newest == -1 || !LastWriteTime(QuickSavePath(newest), time)) {
+    if (newest == -1 || !LastWriteTimeNs(QuickSavePath(newest), time)) {
         static const std::string kNotFound = Sjis("クイックセーブデータが見つかりません");
         platform_.window->MessageBox(kNotFound, caption_text, MessageBoxFlags::IconInformation);
         return;
@@ -107,6 +79,12 @@ void MainExecutive::OpQuickLoad() {
     if (platform_.window->MessageBox(kQuestion, caption_text, MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion) !=
         MessageBoxAnswer::Yes)
         return;
-    // A file that cannot be read (or whose framing is damaged) changes nothing.
-    if (ReadSaveImageFile(QuickSavePath(newest))) RestoreFromSaveImage();
+    // A file that cannot be read, or whose framing is damaged, changes nothing; the player
+    // is told so, as the slot load does.
+    if (!ReadSaveImageFile(QuickSavePath(newest))) {
+        static const std::string kLoadFailed = Sjis("ロード失敗しました\nファイルを開けません");
+        platform_.window->MessageBox(kLoadFailed, caption_text, MessageBoxFlags::IconError);
+        return;
+    }
+    RestoreFromSaveImage();
 }

@@ -239,7 +239,14 @@ void CSListCtrl::DrawDescription(Surface& row, const std::string& text, int32_t 
         const uint8_t a = uint8_t(text[2 * p]);
         const uint8_t b = 2 * p + 1 < text.size() ? uint8_t(text[2 * p + 1]) : 0;
         if (a == 0xFE && b == 0xFE) continue;
-        font_->DrawChar(row, x, y, uint32_t(a) << 8 | b, uint32_t(colour));
+        // The pair is drawn as the two-byte text it is: one double-byte character, or up to
+        // two single-byte ones side by side.
+        if (IsLeadByte(a)) {
+            font_->DrawChar(row, x, y, uint32_t(a) << 8 | b, uint32_t(colour));
+        } else if (a != 0) {
+            font_->DrawChar(row, x, y, a, uint32_t(colour));
+            if (b != 0) font_->DrawChar(row, x + font_->CharAdvance(a), y, b, uint32_t(colour));
+        }
         x += char_width;
         if (x + 2 * char_width >= row_width) {
             if ((lines + 2) * line_height + 2 >= row_height) return;

@@ -29,7 +29,7 @@ int64_t ScanStartTime() {
     t.tm_year = 70;
     t.tm_mday = 2;
     t.tm_isdst = -1;
-    return int64_t(std::mktime(&t));
+    return SecondsToNs(int64_t(std::mktime(&t)));
 }
 
 // A counted text as read into a zeroed 1024-byte buffer: at most 1024 bytes, cut at the
@@ -41,13 +41,6 @@ bool ReadSlotText(LeReader& r, std::string& out) {
     bytes = bytes.first(std::min(bytes.size(), kTextBuffer));
     const auto end = std::find(bytes.begin(), bytes.end(), uint8_t(0));
     out.assign(bytes.begin(), end);
-    return true;
-}
-
-bool LastWriteTime(const std::string& path, int64_t& time) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    time = int64_t(st.st_mtime);
     return true;
 }
 
@@ -111,7 +104,7 @@ void MainExecutive::ScanSaveSlots() {
                     if (description.empty()) description = title + kFullWidthSpace;
                     date = read_date;
                     status = SlotStatus::Valid;
-                    if (!LastWriteTime(path, time)) time = 0;
+                    if (!LastWriteTimeNs(path, time)) time = 0;
                 } else {
                     title.clear();
                     description.clear();
@@ -182,6 +175,8 @@ void MainExecutive::OpSaveMenu() {
 
 void MainExecutive::OpLoadMenu() {
     save_result_variable = FetchVarArg();
+    // The window's one-time set-up chooses its faces; the executive keeps a copy of them.
+    SetUpMessageWindow();
     std::copy(text_win.font_choice, text_win.font_choice + 3, font_choice_copies);
     save_slot_table.mode = 1;
     RunSaveLoadDialog();

@@ -1,5 +1,6 @@
 #include "shell/orvella_app.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -77,6 +78,11 @@ bool COrvellaApp::StartUp() {
     if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.full_screen_setting;
     display_.stretch = executive_.full_screen_scaling;
+    // Every later write of the global save file records the display as it is then.
+    executive_.SetDisplayWordsSource([this](int32_t& full_screen, int32_t& scaling) {
+        full_screen = display_.full_screen;
+        scaling = display_.stretch;
+    });
 
     // Full screen as the global save file chose it, when the display allows.
     CollectRefreshRates();
@@ -93,9 +99,18 @@ bool COrvellaApp::RunPass() {
     executive_.SetFrameTime(elapsed > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(elapsed));
     previous_tick_ = now;
 
-    executive_.Tick(&msg_);
-    if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
-    PresentFrame();
+    if (executive_.run_mode == 3) {
+        // A timeline plays instead of the tick; a left click skips it when allowed, and is
+        // consumed. The whole frame is presented after every call.
+        const bool skip = executive_.TimelineClickSkips() && msg_.code == Msg::LButtonDown;
+        if (skip) msg_.code = 0;
+        executive_.RunTimelineFrame(skip);
+        PaintWindow();
+    } else {
+        executive_.Tick(&msg_);
+        if (executive_.run_mode == 4) RunItemPanelFrame(msg_);
+        PresentFrame();
+    }
 
     MessageRecord message;
     while (platform_.events->PeekMessage(message)) {
@@ -103,6 +118,9 @@ bool COrvellaApp::RunPass() {
         if (message.code == Msg::Quit) return false;
         if (main_wnd_) main_wnd_->WindowProc(message);
     }
+    // Paced: no pass before the next display refresh, and none before the next message
+    // or the executive's next deadline while nothing moves by itself.
+    platform_.events->WaitForNextPass(uint32_t(std::max(executive_.IdleMilliseconds(), 0)));
     return true;
 }
 
@@ -110,9 +128,8 @@ void COrvellaApp::ShutDown() { main_wnd_.reset(); }
 
 void COrvellaApp::OnMainWindowClose() {
     platform_.window->DestroyMenu();
-    executive_.full_screen_setting = display_.full_screen;
-    executive_.full_screen_scaling = display_.stretch;
     executive_.WriteGlobalSave();
 }
 
-void COrvellaApp::OnMainWindowDestroy() {}
+// The window goes: every stream's worker ended, the one-shot buffers and the device let go.
+void COrvellaApp::OnMainWindowDestroy() { executive_.sound.StopAll(); }

@@ -46,7 +46,7 @@ public:
     void HandleCommonMessage(const MessageRecord& message);
     void HandleMenuCommand(uint32_t id);
     // RunMode 4: the item-list panel's share of a pass, with the loop's last message.
-    void RunItemPanelFrame(const MessageRecord& message);
+    void RunItemPanelFrame(MessageRecord& message);
     // Keys (key_actions.cpp).
     void OnSpaceDown();
     void OnCtrlDown();

@@ -1,5 +1,5 @@
 // Presenting: the dirty rectangles of the frame buffer reach the window once per pass,
-// one by one in a window, as one scaled union in full screen.
+// coalesced and one by one in a window, as one scaled union in full screen.
 #include <algorithm>
 
 #include "platform/window.h"
@@ -37,6 +37,8 @@ void COrvellaApp::PresentDirtyRects() {
     const Surface& frame = executive_.Draw().FrameBuffer();
     const ScreenGeometry& g = executive_.Draw().geometry;
     const Rect bounds{0, 0, frame.Width(), frame.Height()};
+    // Repeats and overlapping areas of the pass reach the window once.
+    executive_.dirty_rects.Coalesce();
     Rect r;
     while (executive_.dirty_rects.TakeFront(r)) {
         // The source is shifted by the quake offsets; both ends stay inside the frame.

@@ -176,16 +176,17 @@ void COrvellaApp::HandleMenuCommand(uint32_t id) {
     }
 }
 
-void COrvellaApp::RunItemPanelFrame(const MessageRecord& message) {
+void COrvellaApp::RunItemPanelFrame(MessageRecord& message) {
     try {
-        // The item-list panel takes its mouse position and clicks from the loop's last
-        // message and updates once per pass; the panel itself is not part of this build
-        // yet, so only the pass's pause remains.
-        if (message.code == Msg::LButtonUp) return;
+        executive_.RunItemPanelPass(message);
+        // A left release is taken once: the next pass acts on it.
+        if (message.code == Msg::LButtonUp) message.code = 0;
         if (platform_.clock) platform_.clock->Sleep(1);
     } catch (const ScriptException& e) {
         executive_.ReportScriptError(e);
+        executive_.AbandonItemPanel();
     } catch (const std::exception& e) {
         executive_.ReportScriptError(ScriptErrorFrom(e));
+        executive_.AbandonItemPanel();
     }
 }

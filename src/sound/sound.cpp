@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "archive/format_constants.h"
-#include "archive/le_bytes.h"
+#include "sound/ogg_memory_file.h"
 
 namespace {
 
@@ -15,49 +15,6 @@ namespace {
 // stereo at 44100 Hz); a damaged Ogg header can announce any length.
 constexpr int64_t kMaxPcmBytes = int64_t(1) << 27;
 
-// The in-memory file over the sound data: its bytes and byte count, the read position in
-// the buffer's third field.
-size_t MemoryFileRead(ByteBuffer& b, void* dst, size_t n) {
-    const int64_t pos = std::clamp<int64_t>(b.Aux(), 0, b.Size());
-    const size_t count = size_t(std::min<int64_t>(int64_t(n), b.Size() - pos));
-    if (count) std::memcpy(dst, b.Data() + pos, count);
-    b.SetAux(int32_t(pos + int64_t(count)));
-    return count;
-}
-
-size_t OggMemoryRead(void* ptr, size_t size, size_t nmemb, void* source) {
-    auto* b = static_cast<ByteBuffer*>(source);
-    if (!b || !b->Data() || size == 0) return 0;
-    return MemoryFileRead(*b, ptr, size * nmemb) / size;
-}
-
-int OggMemorySeek(void* source, ogg_int64_t offset, int whence) {
-    auto* b = static_cast<ByteBuffer*>(source);
-    if (!b || !b->Data()) return -1;
-    int64_t pos = b->Aux();
-    if (whence == SEEK_SET)
-        pos = offset;
-    else if (whence == SEEK_CUR)
-        pos += offset;
-    else
-        pos = b->Size();  // from the end: the end, whatever the offset
-    // Positions stay inside the data so that the position field cannot overflow.
-    b->SetAux(int32_t(std::clamp<int64_t>(pos, 0, b->Size())));
-    return 0;
-}
-
-long OggMemoryTell(void* source) {
-    auto* b = static_cast<ByteBuffer*>(source);
-    if (!b || !b->Data()) return -1;
-    return b->Aux();
-}
-
-int OggMemoryClose(void* source) {
-    auto* b = static_cast<ByteBuffer*>(source);
-    if (!b || !b->Data()) return -1;
-    b->Free();
-    return 0;
-}
 
 }  // namespace
 
@@ -75,8 +32,20 @@ void Sound::SaveState() {
     WriteInt(bgm_file_index);
     WriteInt(bg_voice_id);
     WriteInt(bg_voice_set);
-    // No music streams are held yet: the stream rows are empty.
-    WriteInt(current_stream);
+    // While a play-once track plays, the save holds the music that is to follow it: the
+    // play-once stream as stopped, the queued one as playing and current.
+    for (int32_t i = 0; i < StreamCount(); ++i) {
+        SoundStream& st = *streams_[size_t(i)];
+        std::lock_guard<std::mutex> lock(st.Lock());
+        int32_t playing = st.playing, active = st.active;
+        if (play_once_pending) {
+            if (st.play_once != PlayOnce::kNormal) playing = active = 0;
+            if (i == queued_stream) playing = active = 1;
+        }
+        WriteInt(playing);
+        WriteInt(active);
+    }
+    WriteInt(play_once_pending ? queued_stream : current_stream);
 }
 
 void Sound::LoadState() {
@@ -86,13 +55,23 @@ void Sound::LoadState() {
     ReadInt(bg_voice_id);
     ReadInt(bg_voice_set);
     SetBgmVolume(bgm_volume);
+    // The music file itself is played by the music-file player; with music off only its
+    // index is kept for when music comes back.
     if (!bgm_on) bgm_file_index = saved_index;
+    for (auto& st : streams_) {
+        std::lock_guard<std::mutex> lock(st->Lock());
+        ReadInt(st->playing);
+        ReadInt(st->active);
+    }
     ReadInt(current_stream);
 }
 
 void Sound::InitDirectSound(AudioDevice* device) { device_ = device; }
 
-void Sound::StopAll() { ReleaseDirectSound(); }
+void Sound::StopAll() {
+    StopAllStreams();
+    ReleaseDirectSound();
+}
 
 void Sound::ReleaseDirectSound() {
     for (int s = 0; s < SoundSlot::kCount; ++s) ReleaseSlot(s);
@@ -146,8 +125,8 @@ int Sound::LoadBuffer(int slot) {
 
 bool Sound::DecodeOggToPcm(AudioFormat& format) {
     OggVorbis_File vf;
-    const ov_callbacks callbacks = {OggMemoryRead, OggMemorySeek, OggMemoryClose, OggMemoryTell};
-    if (ov_open_callbacks(&sound_data_, &vf, nullptr, 0, callbacks) != 0) {
+    OggMemoryFile::Source source{&sound_data_, 0};
+    if (ov_open_callbacks(&source, &vf, nullptr, 0, OggMemoryFile::Callbacks()) != 0) {
         // The decoder does not close a source it failed to open.
         return false;
     }
@@ -188,44 +167,6 @@ bool Sound::DecodeOggToPcm(AudioFormat& format) {
     return length > 0;
 }
 
-bool Sound::DecodeWaveAcm(AudioFormat& format) {
-    const uint8_t* d = sound_data_.Data();
-    const int64_t size = sound_data_.Size();
-    if (!d || size < 36 || std::memcmp(d + 8, "WAVE", 4) != 0 || std::memcmp(d + 12, "fmt ", 4) != 0) return false;
-    // The fmt chunk's size, then its tag, channels and rate, and its bits per sample; the
-    // 36 bytes checked above hold them all.
-    LeReader header(d, size_t(size));
-    uint32_t fmt_length = 0, rate = 0;
-    uint16_t tag = 0, channels = 0, bits = 0;
-    header.Seek(16);
-    header.U32(fmt_length);
-    header.U16(tag);
-    header.U16(channels);
-    header.U32(rate);
-    header.Seek(34);
-    header.U16(bits);
-    const int64_t fmt_size = fmt_length;
-    if (fmt_size < 16 || 20 + fmt_size > size) return false;
-    // PCM passes through; other encodings need a converter that this build lacks.
-    if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) || rate < 1000 || rate > 192000)
-        return false;
-    // The "data" tag: 4 bytes at a time from the end of the fmt chunk, up to the end of
-    // the entry.
-    int64_t p = 20 + fmt_size;
-    while (p + 8 <= size && std::memcmp(d + p, "data", 4) != 0) p += 4;
-    if (p + 8 > size) return false;
-    const int64_t block = int64_t(channels) * (bits / 8);
-    // A data chunk announced past the end of the entry keeps the bytes that are there.
-    int64_t n = std::min<int64_t>(LoadLe32(d + p + 4), size - (p + 8));
-    n = n / block * block;
-    if (n <= 0) return false;
-    pcm_.AssignBytes(d + p + 8, int32_t(n));
-    format.channels = channels;
-    format.sample_rate = int32_t(rate);
-    format.bits = bits;
-    return true;
-}
-
 void Sound::CreateStaticBuffer(int slot, const AudioFormat& format) {
     if (device_) {
         std::unique_ptr<AudioBuffer> b = device_->CreateBuffer(format, uint32_t(pcm_.Size()));
@@ -246,8 +187,8 @@ void Sound::PlaySlot(int slot, int32_t volume) {
 void Sound::PlayVoice() {
     PlaySlot(SoundSlot::kVoice, voice_volume);
     voice_playing = 1;
-    // The music (file and streams) would go down to the ducked volume here; the
-    // background voice is lowered under the voice.
+    // The music goes down under the voice, and so does the background voice.
+    if (lower_music_during_voice) SetStreamVolume(ducked_volume);
     if (bg_voice_set && !bg_voice_ducked) {
         saved_bg_voice_volume = bg_voice_volume;
         SetBgVoiceVolume(-9000);
@@ -299,7 +240,10 @@ void Sound::SetBgVoiceVolume(int32_t v) {
     }
 }
 
-void Sound::SetBgmVolume(int32_t v) { bgm_volume = v; }
+void Sound::SetBgmVolume(int32_t v) {
+    bgm_volume = v;
+    SetStreamVolume(v);
+}
 
 void Sound::UpdateDuckedVolume() {
     // (music + 10000) x 0.9 - 10000 in tenths, truncated toward zero.
@@ -308,9 +252,14 @@ void Sound::UpdateDuckedVolume() {
 }
 
 int Sound::Poll() {
+    if (play_once_pending) CompletePlayOnce();
     if (!voice_playing) return 0;
     AudioBuffer* b = slots_[SoundSlot::kVoice].get();
     if (!b) return 1;
-    if (!(b->Status() & AudioStatus::kPlaying) || !IsVoicePlaying()) StopVoice();
+    if (!(b->Status() & AudioStatus::kPlaying) || !IsVoicePlaying()) {
+        StopVoice();
+        // The music comes back over a second.
+        if (lower_music_during_voice) RampStreamVolume(bgm_volume);
+    }
     return 0;
 }

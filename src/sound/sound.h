@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/byte_buffer.h"
 #include "archive/cdata.h"
 #include "platform/audio_device.h"
+#include "platform/wave_decoder.h"
+#include "sound/sound_stream.h"
 
 namespace SoundSlot {
 inline constexpr int kSe = 0;
@@ -34,6 +37,8 @@ public:
 
     // Takes the audio device (null: no sound; every load then makes no buffer).
     void InitDirectSound(AudioDevice* device);
+    // The decoder of WAVE entries that are not plain PCM (null: those entries stay silent).
+    void SetWaveDecoder(WaveDecoder* decoder) { wave_decoder_ = decoder; }
     // Every slot stopped and released, and the device let go.
     void StopAll();
     void ReleaseDirectSound();
@@ -60,6 +65,35 @@ public:
     // Once per executive tick: detects the end of the voice. 1 when a voice is marked
     // playing but has no buffer (its entry was not read), else 0.
     int Poll();
+
+    // --- Music streams (sound_streams.cpp) ------------------------------------------------
+    // One stream per music entry, made at start-up.
+    void CreateStreams(int32_t count);
+    int32_t StreamCount() const { return int32_t(streams_.size()); }
+    // Null outside 0..count-1.
+    SoundStream* Stream(int32_t n);
+    // Workers run as threads (the program) or are served by hand on the calling thread
+    // (ServeStreamWorkers), so that a test decides when a refill happens.
+    void SetStreamWorkersThreaded(bool threaded) { workers_threaded_ = threaded; }
+    void ServeStreamWorkers();
+    // Ends stream n's worker (it closes the stream) and waits for it: before the entry is
+    // read into the stream again. Not with the stream's lock held.
+    void EndStreamWorker(int32_t n);
+    // Under the stream's lock, after EndStreamWorker and the entry read into its data:
+    // opens it and starts its worker; 0 when the entry does not open (the stream idle).
+    int OpenStream(SoundStream& stream);
+    // Under the stream's lock: plays it looping at its volume with a raised priority.
+    static void StartStreamPlaying(SoundStream& stream);
+    // Under the stream's lock: playing and active 0, the quit request to its worker.
+    static void StopStreamLocked(SoundStream& stream);
+    void SetStreamVolume(int32_t v);
+    void RampStreamVolume(int32_t target);
+    void StepStreamFades();
+    void SwitchToNextStream(int no_start);
+    // Every stream stopped and its worker ended.
+    void StopAllStreams();
+    // The playing and active flags of stream n (0, 0 outside the array), read under its lock.
+    void StreamFlags(int32_t n, int32_t& playing, int32_t& active);
 
     const AudioBuffer* SlotBuffer(int slot) const;
     AudioDevice* Device() const { return device_; }
@@ -95,6 +129,9 @@ public:
     int32_t bg_voice_ducked = 0;
     int32_t timer_tick_ms = 100;
     int32_t voice_deferred = 0;
+    int32_t play_once_pending = 0;
+    int32_t queued_stream = -1;
+    int32_t stream_buffer_size = 0;  // the buffer of the stream opened last, in bytes
 
 private:
     bool DecodeOggToPcm(AudioFormat& format);
@@ -102,10 +139,17 @@ private:
     void CreateStaticBuffer(int slot, const AudioFormat& format);
     void PlaySlot(int slot, int32_t volume);
     void ReleaseSlot(int slot);
+    // Play-once hand-over: the finished stream stopped, the queued one started.
+    void CompletePlayOnce();
+    // The queued stream becomes current and plays at the music volume.
+    void StartQueuedStream();
 
     AudioDevice* device_ = nullptr;
+    WaveDecoder* wave_decoder_ = nullptr;
     std::array<std::unique_ptr<AudioBuffer>, SoundSlot::kCount> slots_;
     ByteBuffer sound_data_;  // exact; its third field is the in-memory file's position
     ByteBuffer pcm_;         // exact
     std::string mask_key_;
+    std::vector<std::unique_ptr<SoundStream>> streams_;
+    bool workers_threaded_ = true;
 };

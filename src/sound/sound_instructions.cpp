@@ -42,6 +42,21 @@ void MainExecutive::OpPlayVoice() {
     }
 }
 
+bool MainExecutive::PlayDeferredVoice() {
+    if (!sound.voice_deferred) return true;
+    sound.voice_deferred = 0;
+    sound.voice_skipped = 0;
+    if (!lzw_.ReadVoiceEntry(sound.last_voice_id, sound.SoundData())) {
+        sound.voice_playing = 1;  // Sound::Poll reports the missing voice
+        return false;
+    }
+    if (sound.LoadBuffer(SoundSlot::kVoice)) {
+        sound.PlayVoice();
+        sound.script_voice = 1;
+    }
+    return true;
+}
+
 // 46: sound effect N.
 void MainExecutive::OpPlaySe() {
     const int32_t n = FetchIntArg();
@@ -92,4 +107,20 @@ void MainExecutive::OpSetBgVoice() {
     if (!lzw_.ReadSoundEffectEntry(n, sound.SoundData())) return;
     sound.StopBgVoice();
     if (sound.LoadBuffer(SoundSlot::kBgVoice)) sound.PlayBgVoice();
+}
+
+// Returning to the title: the voice and the effect stop, and the music file with them
+// (its player is not built: only its running flag and index are cleared). Streams go on.
+void MainExecutive::ResetSoundForTitle() {
+    sound.voice_playing = 0;
+    sound.StopVoice();
+    sound.StopSe();
+    sound.bgm_file_running = 0;
+    sound.bgm_file_index = -1;
+}
+
+bool MainExecutive::PlayBacklogVoice(int32_t id) {
+    if (!lzw_.ReadVoiceEntry(id, sound.SoundData())) return false;
+    if (sound.LoadBuffer(SoundSlot::kVoice)) sound.PlayVoice();
+    return true;
 }

@@ -1,6 +1,8 @@
-// SoundSwitches: the sound settings the global save file keeps for the executive: the
-// on/off switches of voice, effects and music, the volumes in hundredths of a decibel
-// (-10000..0), and the voice-related options.
+// SoundSwitches: what the executive itself keeps of the global save file's sound part:
+// its header copies of the voice, effect and music switches (read from the file, then
+// applied to the sound manager through the switch routines, which own the switches from
+// then on), and the movie volume. The volumes, the background-voice switch and the two
+// voice options belong to the sound manager.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +11,5 @@ struct SoundSwitches {
     int32_t voice_on = 1;
     int32_t se_on = 1;
     int32_t bgm_on = 1;
-    int32_t music_volume = 0;
-    int32_t voice_volume = 0;
-    int32_t se_volume = 0;
-    int32_t bg_voice_volume = 0;
-    int32_t lower_music_during_voice = 0;
-    int32_t bg_voice_on = 1;
     int32_t movie_volume = -2000;
-    // Stops a playing voice when a page is advanced.
-    int32_t stop_voice_on_advance = 0;
 };

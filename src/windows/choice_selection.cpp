@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "archive/script_exception.h"
+#include "compositor/picture_builders.h"
 #include "executive/main_executive.h"
 
 namespace {
@@ -32,66 +33,7 @@ void ShareTiles(PopupWindow& from, PopupWindow& to) {
     }
 }
 
-// The masks of memory rows [row0, row1), columns [0, w) of a picture built with masks and
-// alpha, after a part without them was copied in: a part without a draw mask is drawn as
-// it is, and one without an alpha plane is not blended.
-void TakeMasksOf(CPicture& picture, const CPicture& part, int32_t row0, int32_t row1, int32_t w) {
-    row0 = std::max(row0, 0);
-    row1 = std::min(row1, picture.height);
-    w = std::min(w, picture.width);
-    const bool drawn = !part.HasDrawMask() && picture.draw_mask.Data();
-    const bool unblended = !part.HasAlpha() && picture.blend_mask.Data();
-    if (!drawn && !unblended) return;
-    for (int32_t row = row0; row < row1; ++row) {
-        const size_t at = size_t(row) * size_t(picture.width);
-        for (int32_t x = 0; x < w; ++x) {
-            if (drawn) picture.draw_mask.Data()[at + size_t(x)] = 1;
-            if (unblended) picture.blend_mask.Data()[at + size_t(x)] = 0;
-        }
-    }
-}
-
 }  // namespace
-
-PicturePtr MainExecutive::BuildChoiceBoxPicture(int32_t width, int32_t height, int32_t cell,
-                                                const std::vector<PicturePtr>& parts) {
-    // An absent frame (no picture, or one too small for tiles) draws no box.
-    if (cell <= 0 || parts.size() != 9) return nullptr;
-    for (const PicturePtr& part : parts)
-        if (!part) return nullptr;
-    const int32_t columns = std::max(width / cell + (width % cell > cell / 2 ? 1 : 0), 1);
-    const int32_t rows = std::max(height / cell + (height % cell > cell / 2 ? 1 : 0) + 1, 1);
-    PicturePtr box = NewPicture();
-    box->Allocate(ClampInt(int64_t(columns) * cell), ClampInt(int64_t(rows) * cell), 7);
-    for (int32_t e = 0; e < rows; ++e) {
-        const int32_t row_class = e == 0 ? 0 : (e == rows - 1 ? 2 : 1);
-        for (int32_t i = 0; i < columns; ++i) {
-            const int32_t column_class = i == 0 ? 0 : (i == columns - 1 ? 2 : 1);
-            const CPicture& part = *parts[3 * size_t(row_class) + size_t(column_class)];
-            box->CopyRectIn(part, Rect{i * cell, e * cell, i * cell + cell, e * cell + cell});
-        }
-    }
-    TakeMasksOf(*box, *parts[0], 0, box->height, box->width);
-    return box;
-}
-
-PicturePtr MainExecutive::BuildRowListPicture(int32_t width, int32_t height, int32_t count, int32_t highlighted,
-                                              const PicturePtr& highlighted_row, const PicturePtr& row) {
-    if (count <= 0 || !highlighted_row || !row || width <= 0 || height <= 0) return nullptr;
-    PicturePtr list = NewPicture();
-    list->Allocate(width, height, 7);  // transparent where no row is copied
-    const int32_t cell_height = height / count;
-    const int32_t pw = highlighted_row->width, ph = highlighted_row->height;
-    for (int32_t j = 0; j < count; ++j) {
-        // Cells count from the bottom, rows from the top.
-        const bool lit = highlighted != -1 && j == count - highlighted - 1;
-        const CPicture& source = lit ? *highlighted_row : *row;
-        const int32_t bottom = cell_height * (j + 1);
-        list->CopyRectIn(source, Rect{0, bottom - ph, pw, bottom});
-        TakeMasksOf(*list, source, bottom - ph, bottom, pw);
-    }
-    return list;
-}
 
 void MainExecutive::SetUpMessageWindow() {
     text_win.Initialize(draw_, platform_, lzw_);
@@ -166,7 +108,8 @@ void MainExecutive::ShowPopupChoices() {
         w.x = ClampInt(int64_t(w.text_left) - t);
         w.y = ClampInt(g - 2 * t);
     }
-    w.box_picture = BuildChoiceBoxPicture(w.box_width, w.box_height, w.tile_side, w.tiles);
+    // An absent frame picture builds no tiles and so draws no box.
+    w.box_picture = w.tiles.size() == 9 ? BuildFramePicture(w.box_width, w.box_height, w.tile_side, w.tiles) : nullptr;
     w.PlaceFrame();
     PlaceStagingPicture(w.box_picture);
     DrawChoices();
@@ -196,7 +139,8 @@ void MainExecutive::ShowSelectpopChoices() {
     w.x = ClampInt((W - pw) / 2);
     w.y = ClampInt((H - list_height) / 2 - 80);
     text_win.choice_rects.Clear();
-    w.list_picture = BuildRowListPicture(pw, ClampInt(list_height), w.count, -1, w.highlighted_picture, w.row_picture);
+    w.list_picture = BuildStackedListPicture(pw, ClampInt(list_height), w.count, -1, w.highlighted_picture.get(),
+                                             w.row_picture.get());
     w.PlaceFrame();
     w.list_left = w.x;
     w.list_top = w.y;
@@ -230,8 +174,8 @@ void MainExecutive::OnMouseMoveInSelection(uint32_t, int32_t x, int32_t y) {
                 const int64_t list_height = int64_t(rows.count) * (int64_t(ph) + 10);
                 rows.x = ClampInt((int64_t(frame.Width()) - pw) / 2);
                 rows.y = ClampInt((int64_t(frame.Height()) - list_height) / 2 - 80);
-                rows.list_picture = BuildRowListPicture(pw, ClampInt(list_height), rows.count, hit,
-                                                        rows.highlighted_picture, rows.row_picture);
+                rows.list_picture = BuildStackedListPicture(pw, ClampInt(list_height), rows.count, hit,
+                                                            rows.highlighted_picture.get(), rows.row_picture.get());
                 rows.PlaceFrame();
                 rows.list_left = rows.x;
                 rows.list_top = rows.y;

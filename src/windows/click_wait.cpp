@@ -21,7 +21,7 @@ void MainExecutive::EndClickWait() {
     // ends nothing more.
     text_win.auto_accumulator = 0;
     if (run_mode != 0) return;
-    if (sound_switches_.stop_voice_on_advance && VoicePlaying()) StopVoiceForPageAdvance();
+    if (sound.stop_voice_on_advance && VoicePlaying()) StopVoiceForPageAdvance();
     if (movie_playing && MovieStoppableByClick()) {
         StopMovie();
         movie_playing = 0;

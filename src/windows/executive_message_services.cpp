@@ -191,6 +191,5 @@ void MainExecutive::StopVoiceForPageAdvance() { sound.StopVoice(); }
 void MainExecutive::ClearScriptVoice() { sound.script_voice = 0; }
 bool MainExecutive::VoiceOutputOn() { return sound.voice_on != 0; }
 // Replaying a backlog voice still answers "replayed" without playing it.
-bool MainExecutive::PlayBacklogVoice(int32_t) { return true; }
 void MainExecutive::MarkVoiceSkipped(int32_t skipped) { sound.voice_skipped = skipped; }
 void MainExecutive::ReplayMusicFile() {}

@@ -34,6 +34,9 @@ CTextWin::CTextWin() {
         for (uint32_t& c : list) c = kWhite;
     std::memset(&colour_tables, 0, sizeof colour_tables);
     page.message_started = 0;
+    // Room for a full page, so that typing a page does not grow its strings.
+    page.message.reserve(kPageReserve);
+    current_page_line.reserve(kPageReserve);
 }
 
 CTextWin::~CTextWin() = default;

@@ -22,6 +22,7 @@
 #include "windows/glyph_renderer.h"
 #include "windows/glyph_tables.h"
 #include "windows/message_page_state.h"
+#include "windows/page_lines.h"
 #include "windows/popup_window.h"
 #include "windows/select_win.h"
 #include "windows/selectpop_window.h"
@@ -133,6 +134,8 @@ public:
     // DrawWholeMessage when the window is shown or an area is remembered (else 0), then
     // the icon counts as not placed.
     int32_t RedrawMessage(Surface& frame);
+    // How many times the whole message has been drawn since construction.
+    uint64_t WholeMessageDraws() const { return whole_message_draws_; }
 
     void ResetPage();
     void NewLine();
@@ -230,7 +233,9 @@ public:
     BacklogRecord backlog;
     std::string kept_message;
     int32_t backlog_mode = 0;
-    std::vector<std::string> page_lines;
+    PageLines page_lines;
+    // Bytes of text the page's strings are made ready for at construction.
+    static constexpr size_t kPageReserve = 1024;
     std::string current_page_line;
     int32_t setup_done = 0;
     int32_t auto_flag = 0;
@@ -271,6 +276,8 @@ public:
     GlyphRenderer& Renderer() { return renderer_; }
 
 private:
+    uint64_t whole_message_draws_ = 0;
+
     void LoadWindowFrame(const TextWinSetup& setup);
     void LoadFramePicture(const TextWinSetup& setup, int32_t number);
     void LoadFrameAnimation(int32_t slot);

@@ -476,6 +476,7 @@ int32_t CTextWin::LayoutRecordInstant(const ScriptRecordBuffer& record, int32_t 
 // --- Full redraw ----------------------------------------------------------------------------
 
 int32_t CTextWin::DrawWholeMessage(Surface& frame) {
+    ++whole_message_draws_;
     dirty = Rect{Left(), Top(), 0, 0};
     if (backlog_mode == 0) {
         text_colour = normal_colour;

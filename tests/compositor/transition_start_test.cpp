@@ -322,3 +322,23 @@ TEST(TransitionBegin, AnAbandonedRandomCellTransitionDoesNotBlockTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A transition given up while skipping to the next choice leaves no zoom or stamp flag
+// behind: the next transition is stepped by its own kind, not by the zoom's gate.
+TEST(TransitionGate, AbandoningClearsTheZoomAndStampFlags) {
+    TransitionRig rig(32, 16);
+    rig.BeginWhole(Grey, White);
+    rig.Start(2000);
+    rig.t.zoom_flag = 1;
+    rig.t.stamp_flag = 1;
+    rig.display_pending = 1;
+    rig.t.Abandon();
+    EXPECT_EQ(rig.t.pending, 0);
+    EXPECT_EQ(rig.display_pending, 0);
+    EXPECT_EQ(rig.t.zoom_flag, 0);
+    EXPECT_EQ(rig.t.stamp_flag, 0);
+}
+
+}  // namespace

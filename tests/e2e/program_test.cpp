@@ -10,15 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <random>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
+#include "platform/headless/headless_platform.h"
 #include "sample_game.h"
+#include "saves/global_save_format.h"
 
 extern char** environ;
 
@@ -31,12 +36,11 @@ struct ProgramRun {
     double seconds = 0;
 };
 
-// Runs the program with `args` and the given answers, its data home in `home`; killed after
-// `timeout_s` seconds.
-ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
-               const std::string& home, int timeout_s = 30, int close_after_ms = 0) {
-    ProgramRun run;
 #ifdef ORVELLA_PROGRAM
+// Starts the program with `args` and the given answers, its data home in `home` and its
+// standard error in `err_path`; the process id, or -1.
+pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& answers, const std::string& home,
+                   const std::string& err_path, int close_after_ms = 0) {
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
         static const char* const kReplaced[] = {"QT_QPA_PLATFORM=", "SDL_AUDIODRIVER=",
@@ -60,14 +64,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     std::vector<char*> argv;
     for (std::string& s : argv_strings) argv.push_back(s.data());
     argv.push_back(nullptr);
-    const std::string err_path = home + "/stderr.txt";
-
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
-    if (pid < 0) {
-        ADD_FAILURE() << "fork failed";
-        return run;
-    }
     if (pid == 0) {
         int out = open("/dev/null", O_WRONLY);
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -75,6 +72,23 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
         if (err >= 0) dup2(err, 2);
         execve(argv[0], argv.data(), env.data());
         _exit(127);
+    }
+    return pid;
+}
+#endif
+
+// Runs the program with `args` and the given answers, its data home in `home`; killed after
+// `timeout_s` seconds.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
+               const std::string& home, int timeout_s = 30, int close_after_ms = 0) {
+    ProgramRun run;
+#ifdef ORVELLA_PROGRAM
+    const std::string err_path = home + "/stderr.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = SpawnProgram(args, answers, home, err_path, close_after_ms);
+    if (pid < 0) {
+        ADD_FAILURE() << "fork failed";
+        return run;
     }
     int status = 0;
     for (;;) {
@@ -147,6 +161,61 @@ TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
     EXPECT_LT(no, yes) << run.err;
     // Both waits ran in real time.
     EXPECT_GE(run.seconds, 1.0);
+}
+
+
+TEST_F(ProgramTest, AKillDuringALoopOfSavesLeavesEveryFileWholeOldOrNew) {
+#ifdef ORVELLA_PROGRAM
+    TempDir dir;
+    const std::string game = dir.Path() + "/game";
+    constexpr int32_t kVersion = 4, kGlobals = 3;
+    GameBuilder builder("保存ループ", 320, 240);
+    builder.SetKey("VR", kVersion);
+    builder.SetKey("GV", kGlobals);
+    // Every pass rewrites the global save file with a new value of global variable 1.
+    ScriptAssembler as(100, kGlobals);
+    builder.AddScriptBytes(0, as.AssembleStream("loop:\nAdd $G1 $G1 1\nWriteGlobalSave\nGotoLine @loop\n"));
+    builder.Write(game);
+    const std::string file = game + "/gsave00.dat";
+    size_t whole = 0;  // the length of the first file seen; every later one is as long
+    std::mt19937 random(12345);
+    int written = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int run = 0; run < 16; ++run) {
+        const pid_t pid = SpawnProgram({"--game", game}, "", dir.Path(), dir.Path() + "/stderr.txt");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 350));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended by itself: " << ReadWholeFile(dir.Path() + "/stderr.txt");
+        const std::string bytes = ReadWholeFile(file);
+        if (bytes.empty()) {
+            EXPECT_EQ(written, 0) << "run " << run << ": a written file became empty";
+            continue;
+        }
+        ++written;
+        if (whole == 0) whole = bytes.size();
+        // Whole: the fixed length, this version, and a check word that fits its counter.
+        ASSERT_EQ(bytes.size(), whole) << "run " << run;
+        auto word = [&](size_t at) {
+            return int32_t(uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+                           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24);
+        };
+        EXPECT_EQ(word(0), kVersion) << "run " << run;
+        EXPECT_EQ(word(bytes.size() - 209 - 4), GlobalSaveFormat::CheckWord(0, word(4))) << "run " << run;
+    }
+    EXPECT_GT(written, 0) << "no run got as far as writing";
+    RecordProperty("runs_that_wrote", written);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    // The next start reads the file without a warning and takes the temporary files away.
+    HeadlessPlatform h;
+    auto app = MakeGameApp(h.platform, game);
+    ASSERT_TRUE(app->StartUp());
+    EXPECT_TRUE(h.window.MessageBoxes().empty());
+    for (const auto& e : std::filesystem::directory_iterator(game))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+#endif
 }
 
 }  // namespace

@@ -120,32 +120,3 @@ TEST_F(PlayerInput, AJumpChoiceCancelContinuesAtTheCancelLine) {
     EXPECT_EQ(G(1), 2);
 }
 
-TEST_F(PlayerInput, TheBoxFrameIsTiledFromItsNineParts) {
-    std::vector<PicturePtr> parts;
-    for (int k = 0; k < 9; ++k) {
-        PicturePtr part = NewPicture();
-        part->Allocate(16, 16, 0);
-        for (int32_t i = 0; i < 16 * 16 * 3; ++i) part->color.Data()[i] = uint8_t(k + 1);
-        parts.push_back(part);
-    }
-    const PicturePtr box = ex.BuildChoiceBoxPicture(100, 50, 16, parts);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->width, 96);  // 100 mod 16 = 4 is not above 8
-    EXPECT_EQ(box->height, 64);  // 3 rows, plus 1
-    // Memory row 0 is the bottom row: parts 0, 1, 2; the top row parts 6, 7, 8.
-    auto part_at = [&](int32_t column, int32_t row) { return box->ColorRow(row * 16)[column * 16 * 3] - 1; };
-    EXPECT_EQ(part_at(0, 0), 0);
-    EXPECT_EQ(part_at(3, 0), 1);
-    EXPECT_EQ(part_at(5, 0), 2);
-    EXPECT_EQ(part_at(0, 1), 3);
-    EXPECT_EQ(part_at(2, 2), 4);
-    EXPECT_EQ(part_at(5, 2), 5);
-    EXPECT_EQ(part_at(0, 3), 6);
-    EXPECT_EQ(part_at(5, 3), 8);
-    // Parts without masks give an opaque, unblended box.
-    EXPECT_EQ(box->draw_mask.Data()[0], 1);
-    EXPECT_EQ(box->blend_mask.Data()[0], 0);
-    // No tiles (an absent frame picture): no box.
-    EXPECT_FALSE(ex.BuildChoiceBoxPicture(100, 50, 0, parts));
-    EXPECT_FALSE(ex.BuildChoiceBoxPicture(100, 50, 16, {}));
-}

@@ -37,7 +37,8 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     ex.variable_arrays[5][1] = 55;  // the last array is not saved
     ex.value_registers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     ex.run_mode = 1;
-    ex.staging_entry = {1, 2, 3, 4, 5, 6, 7, 8};
+    ex.staging.slot = 1, ex.staging.number = 2, ex.staging.x = 3, ex.staging.y = 4;
+    ex.staging.layer = 5, ex.staging.visible = 6, ex.staging.extra = 7, ex.staging.state = 8;
     ex.save_title = "kept apart";
     const std::string block = Block(ex);
     EXPECT_EQ(block.substr(0, 4 + 18), Int32Bytes(18) + "[03:04 2026,01/02]");
@@ -59,7 +60,9 @@ TEST_F(SaveBlock, RoundTripInsideTwoCallsReturnsToTheSameLines) {
     EXPECT_EQ(r.variable_arrays[4], (std::map<int32_t, int32_t>{{-2, 40}}));
     EXPECT_EQ(r.variable_arrays[5], (std::map<int32_t, int32_t>{{2, 66}}));
     EXPECT_EQ(r.value_registers, ex.value_registers);
-    EXPECT_EQ(r.staging_entry, ex.staging_entry);
+    const DisplayEntry& e = r.staging;
+    EXPECT_EQ(std::vector<int32_t>({e.slot, e.number, e.x, e.y, e.layer, e.visible, e.extra, e.state}),
+              std::vector<int32_t>({1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(r.save_title, "");
     EXPECT_EQ(r.ScriptStatus().current_line.read_position, 0);
     EXPECT_EQ(std::memcmp(r.ScriptStatus().current_line.data, ex.ScriptStatus().current_line.data, 1024), 0);

@@ -79,3 +79,19 @@ std::string BuildFrameListAnimation(const std::vector<AnimationFrameSpec>& frame
     }
     return out;
 }
+
+std::string BuildTimeline(const TimelineSpec& spec) {
+    std::string out;
+    Put(out, spec.total_time);
+    Put(out, int32_t(spec.rows.size()));
+    for (const TimelineRowSpec& row : spec.rows) {
+        Put(out, row.value);
+        Put(out, int32_t(row.entries.size()));
+        for (const TimelineEntrySpec& e : row.entries)
+            for (int32_t v : {e.slot, e.frame, e.alpha, e.x, e.y, e.blend_mode, e.animate}) Put(out, v);
+    }
+    Put(out, int32_t(spec.closing.size()));
+    for (const TimelineClosingSpec& c : spec.closing)
+        for (int32_t v : {c.slot, c.frame, c.pose, c.action, c.variant}) Put(out, v);
+    return out;
+}

@@ -54,3 +54,27 @@ struct AnimationFrameSpec {
 // sixth bytes unused. Values must be below 254 x 254. `count` overrides the count byte
 // (-1: the number of frames).
 std::string BuildFrameListAnimation(const std::vector<AnimationFrameSpec>& frames, int32_t count = -1);
+
+struct TimelineEntrySpec {
+    int32_t slot = 0, frame = 1, alpha = 255, x = 0, y = 0, blend_mode = 0, animate = 0;
+};
+
+struct TimelineRowSpec {
+    int32_t value = 0;
+    std::vector<TimelineEntrySpec> entries;
+};
+
+struct TimelineClosingSpec {
+    int32_t slot = 0, frame = 1, pose = 0, action = 0, variant = 0;
+};
+
+struct TimelineSpec {
+    int32_t total_time = 0;  // ms; the player steps total / 10 rows of time
+    std::vector<TimelineRowSpec> rows;
+    std::vector<TimelineClosingSpec> closing;
+};
+
+// An animation timeline (script archive category m): total time, row count, rows (row
+// value, entry count, seven int32 per entry), closing record count, five int32 per
+// record; int32 LE.
+std::string BuildTimeline(const TimelineSpec& spec);

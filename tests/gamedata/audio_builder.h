@@ -23,4 +23,23 @@ std::string OggVorbisFile(const std::vector<int16_t>& samples, int32_t channels,
 // 3614 XORed with the audio mask key (key index 0, 1, ..., L, 1, ..., L, ...).
 std::string MaskOgg(const std::string& ogg);
 
+// The samples of an Ogg Vorbis file as the runtime's decoder gives them (16-bit,
+// interleaved): the reference a streamed track is compared with.
+std::vector<int16_t> DecodeOgg(const std::string& ogg);
+
+// A music-stream entry: the 12-byte loop header (loop start, loop end, loop buffer
+// length in sample frames; all zero for a track that loops whole) and the Ogg file,
+// masked or plain.
+std::string MusicEntry(const std::string& ogg, int32_t loop_start = 0, int32_t loop_end = 0,
+                       int32_t loop_buffer_length = 0, bool masked = true);
+
+// Compressed WAVE files encoded at test time with libavcodec's encoders: the "fmt "
+// record the encoder asks for (format tag, block align, bits per sample, extra bytes) and
+// its packets as "data".
+enum class WaveCodec { kImaAdpcm, kMsAdpcm, kMuLaw, kALaw };
+
+// The WAVE file of the samples (interleaved 16-bit) in the codec; the last block is
+// padded with silence where the codec encodes whole blocks only.
+std::string CompressedWaveFile(const std::vector<int16_t>& samples, int32_t channels, int32_t rate, WaveCodec codec);
+
 }  // namespace AudioBuilder

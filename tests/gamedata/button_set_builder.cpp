@@ -70,3 +70,13 @@ std::string BuildRegionGroupDefinition(const RegionGroupSpec& spec) {
     }
     return out;
 }
+
+std::string BuildItemPanelDefinition(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+    std::string out;
+    Put(out, int32_t(pairs.size()));
+    for (const auto& [kind, value] : pairs) {
+        Put(out, kind);
+        Put(out, value);
+    }
+    return out;
+}

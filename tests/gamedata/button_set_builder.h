@@ -57,3 +57,7 @@ struct RegionGroupSpec {
 };
 
 std::string BuildRegionGroupDefinition(const RegionGroupSpec& spec);
+
+// The item-list panel's definition (script archive category v): the pair count, then
+// each (kind, value) pair as two int32 LE.
+std::string BuildItemPanelDefinition(const std::vector<std::pair<int32_t, int32_t>>& pairs);

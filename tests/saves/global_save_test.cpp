@@ -2,6 +2,10 @@
 // start-up with a warning.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "gamedata/game_builder.h"
@@ -126,6 +130,8 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     c.full_screen = 1;
     c.scaling = 1;
     c.settings.resize(7);  // the block ends after the sound settings: the rest keeps its values
+    c.se_on = 0;
+    c.bgm_on = 0;
     dir.Write("gsave00.dat", BuildGlobalSave(c));
     GameRun r(dir.Path());
     ASSERT_TRUE(r.app.StartUp());
@@ -137,8 +143,13 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     EXPECT_EQ(ex.global_variables[2], 44);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[8], 0);
-    EXPECT_EQ(ex.SoundSettings().music_volume, -1200);
-    EXPECT_EQ(ex.SoundSettings().bg_voice_on, 0);
+    // The sound settings and switches reach the sound manager, the ducked volume with them.
+    EXPECT_EQ(ex.sound.bgm_volume, -1200);
+    EXPECT_EQ(ex.sound.ducked_volume, -2080);
+    EXPECT_EQ(ex.sound.bg_voice_on, 0);
+    EXPECT_EQ(ex.sound.voice_on, 1);
+    EXPECT_EQ(ex.sound.se_on, 0);
+    EXPECT_EQ(ex.sound.bgm_on, 0);
     // Instant text from the text-speed choice; the delays of the block were not there.
     EXPECT_EQ(ex.text_win.instant, 1);
     EXPECT_EQ(ex.text_win.current_ms_per_char, 0);
@@ -196,7 +207,7 @@ TEST(GlobalSave, DamagedFilesWarnCloseTheWindowAndStopStartUp) {
     }
 }
 
-TEST(GlobalSave, AFailedWriteKeepsTheOldFile) {
+TEST(GlobalSave, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     TempDir dir;
     WriteGame(dir.Path());
     GameRun r(dir.Path());
@@ -205,12 +216,62 @@ TEST(GlobalSave, AFailedWriteKeepsTheOldFile) {
     ex.WriteGlobalSave();
     const std::string before = ReadWholeFile(dir.File("gsave00.dat"));
     ASSERT_FALSE(before.empty());
-    // The temporary file cannot be made: a folder stands in its place.
-    std::filesystem::create_directory(dir.File("gsave00.dat.tmp"));
+    // Writes past 100 bytes fail (file-size limit, which holds for every user).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     ex.global_variables[1] = 99;
     ex.WriteGlobalSave();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
     EXPECT_TRUE(r.window.MessageBoxes().empty());
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().find(".tmp") != std::string::npos) names.push_back(e.path().filename());
+    EXPECT_TRUE(names.empty()) << names.front();
+}
+
+TEST(GlobalSave, TemporaryFilesOfAKilledWriteAreRemovedAtStartUp) {
+    TempDir dir;
+    WriteGame(dir.Path());
+    for (const char* name : {"gsave00.dat.tmp-a1B2c3", "save07.dat.tmp-zzzzzz", "Qsave49.dat.tmp-000000"})
+        dir.Write(name, "half");
+    // Names the program never writes stay.
+    for (const char* name : {"notes.dat.tmp-a1B2c3", "save07.dat.tmp-short", "save7.dat.tmp-a1B2c3"})
+        dir.Write(name, "other");
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.dat.tmp-a1B2c3", "save07.dat.tmp-short", "save7.dat.tmp-a1B2c3"}));
+}
+
+TEST(GlobalSave, APresentFileThatCannotBeReadIsNeverReplacedByTheDefaults) {
+    TempDir dir;
+    WriteGame(dir.Path(), "WriteGlobalSave\nLet $g1 1\nstay:\nGotoLine @stay");
+    // Something that exists under the name but cannot be read as a file.
+    std::filesystem::create_directory(dir.File("gsave00.dat"));
+    GameRun r(dir.Path());
+    ASSERT_TRUE(r.app.StartUp()) << "the run goes on with the defaults";
+    ASSERT_EQ(r.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(r.window.MessageBoxes()[0].text,
+              Sjis("グローバルセーブデータを読み込めませんでした。\n\"gsave00.dat\"は上書きされません"));
+    EXPECT_EQ(r.window.MessageBoxes()[0].caption, Sjis("セーブテスト"));
+    for (int i = 0; i < 5; ++i) r.app.RunPass();
+    ASSERT_EQ(r.app.Executive().GetVariable(1), 1);
+    r.window.QueueAnswer(MessageBoxAnswer::Yes);
+    r.window.Inject(MessageRecord{Msg::Close, 0, 0});
+    r.app.RunPass();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("gsave00.dat")));
+    EXPECT_EQ(r.window.MessageBoxes().size(), 2u) << "said once, then the quit question";
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 TEST(GlobalSave, TheInstructionWritesTheFileAtOnce) {
@@ -254,4 +315,27 @@ TEST(GlobalSave, ReadFlagsAreKeptForLinesOneToMAndTheFirstLineIsReadAfterARestar
     r.app.RunPass();
     ASSERT_EQ(r.app.Executive().GetVariable(1), 1);
     EXPECT_EQ(r.app.Executive().current_line_read, 1);
+}
+
+TEST(GlobalSave, TheInstructionWritesTheFullScreenStateOfTheMomentNotTheStartOne) {
+    TempDir dir;
+    WriteGame(dir.Path(), "Let $g1 1\nWait 200\nWriteGlobalSave\nLet $g1 2\nstay:\nGotoLine @stay");
+    GameRun r(dir.Path());
+    r.display.modes = {{320, 200, 32, 60}, {1920, 1080, 32, 60}};
+    r.display.desktop = r.display.current = {1920, 1080, 32, 60};
+    ASSERT_TRUE(r.app.StartUp());
+    ASSERT_EQ(r.app.Modes().full_screen, 0);
+    // The player switches to full screen (Alt+Enter) while the script waits.
+    r.window.Inject(MessageRecord{Msg::SysKeyUp, VKey::Return, 0});
+    r.app.RunPass();
+    ASSERT_EQ(r.app.Modes().full_screen, 1);
+    for (int i = 0; i < 100 && r.app.Executive().GetVariable(1) != 2; ++i) {
+        r.clock.Advance(16);
+        r.app.RunPass();
+    }
+    ASSERT_EQ(r.app.Executive().GetVariable(1), 2);
+    const std::string file = ReadWholeFile(dir.File("gsave00.dat"));
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(file.substr(8, 4), Int32Bytes(1));
+    EXPECT_EQ(file.substr(12, 4), Int32Bytes(r.app.Modes().stretch));
 }

@@ -1,6 +1,8 @@
 // Loading from a system menu opened through the message window's buttons: what the load
 // leaves behind must not leak into the game played afterwards.
+#include "gamedata/record_stream.h"
 #include "saves/menu_game.h"
+#include "saves/save_image_layout.h"
 
 namespace {
 
@@ -240,4 +242,78 @@ TEST(RestoreAfterMenu, AnEnabledOnlyButtonSetWaitsAgainWithItsSavedButtonsClicka
     for (int i = 0; i < 20 && g.G(6) != 1; ++i) g.Pass();
     EXPECT_EQ(g.G(5), 1);
     EXPECT_EQ(g.G(6), 1);
+}
+
+TEST(RestoreAfterMenu, ASaveAtAPopupChoiceRecordsTheStagingEntryOfItsBox) {
+    MenuGame g(
+        "ShowMessageWindow 9999\n"
+        "BeginPopupVariableChoices 9999 9999 9999\n"
+        "PopupChoiceValue 10\n"
+        "text \"はい\"\n"
+        "PopupChoiceValue 20\n"
+        "text \"いいえ\"\n"
+        "ShowPopupChoicesToVariable $g5 -1\n"
+        "stay:\n"
+        "GotoLine @stay\n",
+        kSaveThenLoadMenu, [](GameBuilder& b) {
+            b.AddEntry('b', MenuGame::Square(48, 48, 0x50));  // picture 3: the box's tiles
+            b.SetKey("P", 3);
+        });
+    for (int i = 0; i < 100 && g.Ex().run_mode != 1; ++i) g.Pass();
+    ASSERT_EQ(g.Ex().run_mode, 1);
+    const PicturePtr box = g.Win().popup_win.box_picture;
+    ASSERT_TRUE(box);
+    std::string expected = Int32Bytes(32);
+    for (int32_t v : {-1, int32_t(box->number), box->x, box->y, 15, 1, -1, -1}) expected += Int32Bytes(v);
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(2) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(2), 1);
+
+    // Field 22 of the executive block: the byte count and the entry's eight fields (slot,
+    // picture, x, y, layer, visible, extra, state); fields 23 and 24 (44 bytes) end it.
+    const std::string file = ReadWholeFile(g.dir.File("save00.dat"));
+    SaveImageLayout layout;
+    ASSERT_TRUE(ParseSaveImageLayout(reinterpret_cast<const uint8_t*>(file.data()), file.size(), layout));
+    const auto& block = layout.blocks[SaveBlock::Executive];
+    ASSERT_GE(block.size, 36 + 44);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.data) + block.size - 44 - 36, 36), expected);
+}
+
+TEST(RestoreAfterMenu, TheClickWaitIconIsPlacedAgainAtTheEndOfTheRestoredMessage) {
+    MenuGame g(
+        "ShowMessageWindow 9999\n"
+        "> あ\nPageBreak\n"
+        "> いいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいいい\nPageBreak\n"
+        "stay:\nGotoLine @stay\n",
+        kSaveThenLoadMenu);
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    const Point first = g.Win().icon_position;
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(2) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(2), 1);
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    g.Click();
+    for (int i = 0; i < 50 && !(g.Win().page.wait_for_click && g.Win().page.message.size() > 40); ++i) g.Pass();
+    ASSERT_TRUE(g.Win().page.wait_for_click);
+    ASSERT_NE(g.Win().icon_position, first) << "the long page ends elsewhere";
+    g.QueueDialogPick(0);
+    g.ClickAt(MenuGame::kSnapshotX, MenuGame::kSnapshotY);
+    for (int i = 0; i < 20 && g.Global(3) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.Global(3), 1);
+    ASSERT_TRUE(g.WaitsOn("あ"));
+    EXPECT_EQ(g.Win().icon_position, first);
+}
+
+TEST(RestoreAfterMenu, TheLoadMenuTakesTheFontChoicesOfTheSetUpWindow) {
+    // The load menu before the window was ever shown: the window is set up first, so the
+    // executive's copies are the faces it chose, not the "none yet" of a fresh window.
+    MenuGame g("LoadMenu $G3\nLet $g1 1\nstay:\nGotoLine @stay\n", "Return\n");
+    g.dialogs.QueueAnswer(DialogCommand::Cancel);
+    for (int i = 0; i < 20 && g.G(1) == 0; ++i) g.Pass();
+    ASSERT_EQ(g.G(1), 1);
+    EXPECT_NE(g.Win().font_choice[0], -1);
+    EXPECT_EQ(std::vector<int32_t>(g.Ex().font_choice_copies, g.Ex().font_choice_copies + 3),
+              std::vector<int32_t>(g.Win().font_choice, g.Win().font_choice + 3));
 }

@@ -79,8 +79,8 @@ TEST_F(SaveFiles, ASavedSlotRestoresTheGameAtTheSavedLine) {
     EXPECT_EQ(layout.thumbnail.size, 40 * 25 * 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size)), "T1");
     EXPECT_EQ(layout.description.size, 0);
-    EXPECT_EQ(layout.blocks[1].size, 0);  // the sound manager's block
-    for (int b : {0, 2, 3, 8}) EXPECT_GT(layout.blocks[size_t(b)].size, 0) << b;
+    EXPECT_EQ(layout.blocks[1].size, 5 * 4);  // the sound block: no music entries, so no stream rows
+    for (int b : {0, 1, 2, 3, 8}) EXPECT_GT(layout.blocks[size_t(b)].size, 0) << b;
 
     // Saving again from the same menu visit writes the same bytes.
     SaveOrLoad(0, 4, ex->SaveSlotPath(4));

@@ -279,6 +279,26 @@ TEST_F(SaveLoadDialog, ScanReadsRowsNewestSavesAndDamagedFiles) {
     });
 }
 
+TEST_F(SaveLoadDialog, ADescriptionPairOfTwoHalfWidthBytesDrawsBothCharacters) {
+    SaveFileContents c;
+    c.version = kVersion;
+    c.thumbnail = std::string(40 * 25 * 3, '\0');
+    c.title = "T";
+    c.description = "AB\xFE\xFE";
+    c.blocks[0] = Int32Bytes(1) + "d";
+    dir.Write("save00.dat", BuildSaveFile(c));
+    Open(1, [&](HeadlessDialog& d) {
+        const Surface row = d.DrawRow(kSaveListId, 0);
+        // The description line, below the first text line (18-pixel cells of the 16-pixel face).
+        int n = 0;
+        for (int32_t y = 18 + 10; y < row.Height(); ++y)
+            for (int32_t x = 170; x < row.Width(); ++x) n += row.PixelAt(x, y) == Bgr(style.text);
+        const Rect a = HeadlessFonts::GlyphBox(0, 18, 'A'), b = HeadlessFonts::GlyphBox(0, 18, 'B');
+        EXPECT_EQ(n, a.Width() * a.Height() + b.Width() * b.Height());
+        d.Press(DialogCommand::Cancel);
+    });
+}
+
 TEST(SaveListStyle, NameNumbersAndShortStrings) {
     struct Case {
         std::string style;

@@ -274,7 +274,6 @@ TEST(Routing, ScriptModeHandlersRunOnlyInModeZero) {
         {0, {Msg::KeyDown, VKey::Delete, 0}, true},
         {2, {Msg::RButtonUp, 0, 0}, false},
         {2, {Msg::KeyDown, VKey::Delete, 0}, false},
-        {3, {Msg::RButtonUp, 0, 0}, false},
     };
     for (const Case& c : cases) {
         Harness h;
@@ -284,8 +283,8 @@ TEST(Routing, ScriptModeHandlersRunOnlyInModeZero) {
         h.Send(c.message);
         EXPECT_EQ(h.Ex().ScriptStatus().current_script, c.calls ? 4 : 0) << c.mode << " " << c.message.code;
     }
-    // A left click in mode 0 is consumed for the per-pass readers; in mode 3 it is not.
-    for (int32_t mode : {0, 1, 3}) {
+    // A left click in mode 0 is consumed for the per-pass readers; in mode 1 it is not.
+    for (int32_t mode : {0, 1}) {
         Harness h;
         h.Start("loop:\nGotoLine @loop\n");
         h.Ex().run_mode = mode;

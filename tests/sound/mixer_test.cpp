@@ -1,13 +1,26 @@
 // The mixer: sums of playing buffers, the volume gain, clipping, mono, looping and the
-// end of a buffer played once.
+// end of a buffer played once, and other rates resampled band-limited.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
 #include <cstring>
 #include <vector>
 
+#include "gamedata/audio_builder.h"
 #include "platform/headless/headless_audio.h"
 
 namespace {
+
+std::unique_ptr<AudioBuffer> MakeBuffer(AudioDevice& dev, const std::vector<int16_t>& s, int32_t channels,
+                                        int32_t rate) {
+    AudioFormat f;
+    f.channels = channels;
+    f.sample_rate = rate;
+    auto b = dev.CreateBuffer(f, uint32_t(s.size() * 2));
+    EXPECT_TRUE(b && b->Write(0, s.data(), uint32_t(s.size() * 2)));
+    return b;
+}
 
 // A buffer filled with one constant sample on every channel.
 std::unique_ptr<AudioBuffer> ConstantBuffer(AudioDevice& dev, int16_t value, uint32_t frames, int32_t channels = 2,
@@ -83,18 +96,76 @@ TEST(Mixer, OnceEndsAtTheBufferEndAndLoopingWraps) {
     EXPECT_EQ(play, 0u);
 }
 
-TEST(Mixer, HalfRateBufferIsSteppedAtItsOwnRate) {
+// The magnitude spectrum of `x` (a power-of-two length), through a Blackman-Harris
+// window whose side lobes lie below -92 dB.
+std::vector<double> Spectrum(std::vector<double> x) {
+    const size_t n = x.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * double(i) / double(n - 1);
+        x[i] *= 0.35875 - 0.48829 * std::cos(a) + 0.14128 * std::cos(2 * a) - 0.01168 * std::cos(3 * a);
+    }
+    std::vector<std::complex<double>> c(x.begin(), x.end());
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(c[i], c[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * M_PI / double(len));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> u(1);
+            for (size_t k = 0; k < len / 2; ++k, u *= w) {
+                const auto a = c[i + k], b = c[i + k + len / 2] * u;
+                c[i + k] = a + b;
+                c[i + k + len / 2] = a - b;
+            }
+        }
+    }
+    std::vector<double> mag(n / 2);
+    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(c[i]);
+    return mag;
+}
+
+// A 1 kHz sine at 22050 Hz played at 44100 Hz: nothing but the tone. Stepping by the
+// nearest sample leaves its image at 21050 Hz only about 26 dB down.
+TEST(Mixer, OtherRatesAreResampledWithEverythingElse60DbDown) {
     HeadlessAudio mixer;
-    AudioFormat f;
-    f.channels = 1;
-    f.sample_rate = 22050;
-    const int16_t s[4] = {100, 200, 300, 400};
-    auto b = mixer.CreateBuffer(f, sizeof s);
-    ASSERT_TRUE(b->Write(0, s, sizeof s));
+    const int32_t rate = 22050;
+    const std::vector<int16_t> sine = AudioBuilder::Sine(rate * 2, 1, rate, 1000.0, 16000);
+    auto b = MakeBuffer(mixer, sine, 1, rate);
+    b->Play(true);
+    mixer.Pull(4410);  // past the start
+    const std::vector<int16_t> out = mixer.Pull(32768);
+    std::vector<double> left(32768);
+    for (size_t i = 0; i < left.size(); ++i) left[i] = out[i * 2];
+    EXPECT_EQ(out[100], out[101]);  // mono on both sides
+    const std::vector<double> mag = Spectrum(left);
+    const double bin_hz = 44100.0 / 32768.0;
+    const size_t tone = size_t(std::lround(1000.0 / bin_hz));
+    double peak = 0, rest = 0;
+    for (size_t i = 0; i < mag.size(); ++i) {
+        if (i + 6 >= tone && i <= tone + 6)
+            peak = std::max(peak, mag[i]);
+        else
+            rest = std::max(rest, mag[i]);
+    }
+    EXPECT_GT(20 * std::log10(peak / rest), 60.0);
+    // The play cursor moves at the buffer's own rate: half a frame per output frame.
+    uint32_t play = 0;
+    b->GetCursors(&play, nullptr);
+    EXPECT_EQ(play / 2, uint32_t((4410 + 32768) / 2 % (rate * 2)));
+}
+
+// A once-only buffer at another rate ends after its own length in output frames.
+TEST(Mixer, AResampledBufferEndsOnTime) {
+    HeadlessAudio mixer;
+    auto b = MakeBuffer(mixer, std::vector<int16_t>(1000, 5000), 1, 11025);
     b->Play(false);
-    const std::vector<int16_t> out = mixer.Pull(10);
-    const int16_t expected_left[10] = {100, 100, 200, 200, 300, 300, 400, 400, 0, 0};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[size_t(i) * 2], expected_left[i]) << i;
+    const std::vector<int16_t> out = mixer.Pull(4100);
+    EXPECT_NEAR(out[2000 * 2], 5000, 2);  // the middle keeps the level (unity gain)
+    EXPECT_EQ(b->Status(), 0u);
+    EXPECT_EQ(out[4050 * 2], 0);
 }
 
 TEST(Mixer, RejectsUnsupportedFormatsAndBadWrites) {

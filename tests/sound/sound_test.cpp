@@ -395,3 +395,34 @@ TEST_F(SoundInstructionTest, BackgroundVoiceRepeatsUntilCleared) {
 }
 
 }  // namespace
+
+#include "windows/message_instructions_fixture.h"
+
+namespace {
+
+// At the start-up text speed (0 ms per character) the voice instruction defers the voice;
+// the script step plays it once the text is out, and the player hears it.
+TEST(DeferredVoice, TheStartUpTextSpeedStillPlaysTheVoiceOnceTheTextIsOut) {
+    HeadlessAudio audio;
+    MessageGame g("ShowMessageWindow\nop:43 0 0\n> こんにちは\nPageBreak\nLet $g1 1\n", 0, {}, {}, [](GameBuilder& b) {
+        b.AddEntry('j', AudioBuilder::WaveFile(std::vector<int16_t>(8000, 900), 1, 44100));
+    });
+    g.Ex().sound.InitDirectSound(&audio);
+    EXPECT_EQ(g.Ex().text_win.current_ms_per_char, 0);
+    ASSERT_TRUE(g.UntilWait());
+    g.Pass();
+    EXPECT_EQ(g.Ex().sound.voice_deferred, 0);
+    EXPECT_TRUE(g.Ex().VoicePlaying());
+    EXPECT_EQ(g.Ex().sound.script_voice, 1);
+    EXPECT_EQ(audio.Pull(1)[0], 90);  // 900 at the voice volume of -2000
+    // A deferred voice whose entry is missing marks the voice as playing without a buffer,
+    // which the next poll ends.
+    MessageGame missing("ShowMessageWindow\nop:43 4 0\n> あ\nPageBreak\n", 0);
+    ASSERT_TRUE(missing.UntilWait());
+    missing.Pass();
+    EXPECT_EQ(missing.Ex().sound.voice_deferred, 0);
+    missing.Pass();
+    EXPECT_FALSE(missing.Ex().VoicePlaying());
+}
+
+}  // namespace

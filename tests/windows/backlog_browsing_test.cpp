@@ -1,6 +1,10 @@
 // The backlog of finished pages and browsing it from a backlog screen.
 #include "windows/message_instructions_fixture.h"
 
+#include <cmath>
+
+#include "gamedata/audio_builder.h"
+#include "platform/headless/headless_audio.h"
 #include "windows/backlog_record.h"
 
 TEST(BacklogRecord, KeepsTheLast101PagesOnceEachAndNoEmptyOnes) {
@@ -86,7 +90,11 @@ TEST(Backlog, FinishedPagesAreBrowsedAndTheLivePageComesBack) {
 }
 
 TEST(Backlog, AnEmptyBacklogShowsNothingAndAVoicedEntryIsShownWhenItsVoiceIsReplayed) {
-    MessageGame g("ShowMessageWindow\n");
+    HeadlessAudio audio;
+    MessageGame g("ShowMessageWindow\n", 0, {}, {}, [](GameBuilder& b) {
+        b.AddEntry('j', AudioBuilder::WaveFile(std::vector<int16_t>(4000, 1200), 1, 44100));  // voice 0
+    });
+    g.Ex().sound.InitDirectSound(&audio);
     g.Passes(2);
     CTextWin& w = g.Win();
     g.Ex().OpBacklogBack();
@@ -97,7 +105,7 @@ TEST(Backlog, AnEmptyBacklogShowsNothingAndAVoicedEntryIsShownWhenItsVoiceIsRepl
 
     // Replaying: an entry without a voice does nothing; a voiced one is shown on an empty page.
     w.backlog.Append(Text("声"), 30);
-    w.backlog.AppendVoice(12);
+    w.backlog.AppendVoice(0);
     w.backlog.ClearAppendFlags();
     w.backlog.Append(Text("無声"), 30);
     w.backlog.AppendVoice(-1);
@@ -109,6 +117,16 @@ TEST(Backlog, AnEmptyBacklogShowsNothingAndAVoicedEntryIsShownWhenItsVoiceIsRepl
     g.Ex().OpReplayBacklogVoice();
     EXPECT_EQ(w.page.message, Text("声"));
     EXPECT_FALSE(g.Ex().dirty_rects.Empty());
+    EXPECT_EQ(audio.Pull(1)[0], int16_t(1200 * std::pow(10.0, -2000 / 2000.0) + 0.5));  // heard at the voice volume
+    // A voice whose entry is not in the archive is not reported as played: nothing shown.
+    g.Ex().sound.StopVoice();
+    w.page.message.clear();
+    w.backlog.Append(Text("無音"), 30);
+    w.backlog.AppendVoice(5);
+    w.backlog.ClearAppendFlags();
+    w.backlog.cursor = 0;
+    g.Ex().OpReplayBacklogVoice();
+    EXPECT_TRUE(w.page.message.empty());
     // While skipping the voice is passed over and nothing changes.
     w.page.message.clear();
     w.skip = 1;

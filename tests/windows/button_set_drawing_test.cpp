@@ -164,6 +164,7 @@ TEST_F(ButtonSetDrawingTest, AHideQueuesTheRemovalOfEveryPicture) {
     EXPECT_EQ(At(1, 1), 0u);
     EXPECT_EQ(At(11, 11), 0u);
     EXPECT_EQ(At(21, 11), 0u);
+    EXPECT_EQ(At(31, 31), 0u) << "the idle picture goes too";
 }
 
 TEST_F(ButtonSetDrawingTest, AWindowButtonPressTakesTheWindowSetOffTheScreen) {

@@ -2,8 +2,9 @@
 // at 44100 Hz. The SDL output pulls it from its audio callback; tests pull it directly.
 // Each buffer's volume is a gain of 10^(v/2000); the sum is clipped to 16 bits. Mixing
 // takes no allocation: it walks the registered buffers under the mixer's lock and
-// accumulates in a fixed stack block. Other sample rates are stepped through at their
-// own rate (nearest sample).
+// accumulates in a fixed stack block. A buffer at the output rate is copied sample for
+// sample; other rates are resampled band-limited through a windowed-sinc table made once
+// per rate when the first buffer of that rate is created.
 //
 // Header-only so that the desktop output and the headless test device share one mixer
 // without the test programs linking the desktop backends.
@@ -12,9 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/resampler_table.h"
 #include "platform/audio_device.h"
 
 class AudioMixer : public AudioDevice {
@@ -31,7 +35,14 @@ public:
             (format.bits != 8 && format.bits != 16) || format.sample_rate < 1000 ||
             format.sample_rate > 192000)
             return nullptr;
-        auto b = std::make_unique<Buffer>(*this, format, size);
+        std::shared_ptr<const ResamplerTable> table;
+        if (format.sample_rate != kOutputRate) {
+            std::lock_guard<std::mutex> lock(tables_mutex_);
+            auto& cached = tables_[format.sample_rate];
+            if (!cached) cached = std::make_shared<const ResamplerTable>(format.sample_rate, kOutputRate);
+            table = cached;
+        }
+        auto b = std::make_unique<Buffer>(*this, format, size, std::move(table));
         std::lock_guard<std::mutex> lock(mutex_);
         buffers_.push_back(b.get());
         return b;
@@ -64,11 +75,11 @@ public:
 private:
     class Buffer : public AudioBuffer {
     public:
-        Buffer(AudioMixer& mixer, const AudioFormat& format, uint32_t size)
-            : mixer_(mixer), format_(format), data_(size, format.bits == 8 ? 0x80 : 0) {
+        Buffer(AudioMixer& mixer, const AudioFormat& format, uint32_t size, std::shared_ptr<const ResamplerTable> table)
+            : mixer_(mixer), format_(format), data_(size, format.bits == 8 ? 0x80 : 0), table_(std::move(table)) {
             frame_bytes_ = uint32_t(format.BlockAlign());
             frames_ = size / frame_bytes_;
-            step_q16_ = (uint64_t(uint32_t(format.sample_rate)) << 16) / uint32_t(kOutputRate);
+            step_q32_ = (uint64_t(uint32_t(format.sample_rate)) << 32) / uint32_t(kOutputRate);
             gain_q16_ = GainQ16(0);
         }
         ~Buffer() override {
@@ -103,15 +114,17 @@ private:
         }
         void GetCursors(uint32_t* play, uint32_t* write) const override {
             std::lock_guard<std::mutex> lock(mixer_.mutex_);
-            const uint32_t p = uint32_t(position_q16_ >> 16) * frame_bytes_;
+            const uint32_t p = uint32_t(position_q32_ >> 32) * frame_bytes_;
             if (play) *play = p;
-            // The mixer reads a block of at most 256 output frames ahead of the cursor.
-            if (write) *write = uint32_t((p + 512u * frame_bytes_) % data_.size());
+            // The mixer reads a block of at most 256 output frames (512 input frames at
+            // twice the rate) ahead of the cursor, and the resampler's taps beyond that.
+            const uint32_t ahead = 512u + uint32_t(table_ ? table_->HalfTaps() : 0);
+            if (write) *write = uint32_t((p + ahead * frame_bytes_) % data_.size());
         }
         void SetPosition(uint32_t byte_offset) override {
             std::lock_guard<std::mutex> lock(mixer_.mutex_);
             const uint32_t frame = std::min(byte_offset / frame_bytes_, frames_);
-            position_q16_ = uint64_t(frame) << 16;
+            position_q32_ = uint64_t(frame) << 32;
         }
         void SetVolume(int32_t v) override {
             std::lock_guard<std::mutex> lock(mixer_.mutex_);
@@ -125,39 +138,96 @@ private:
 
         // Under the mixer's lock.
         void MixInto(int32_t* acc, size_t n) {
+            if (table_) {
+                MixResampled(acc, n);
+                return;
+            }
             const uint8_t* d = data_.data();
-            const uint64_t end = uint64_t(frames_) << 16;
+            const uint64_t end = uint64_t(frames_) << 32;
             for (size_t i = 0; i < n; ++i) {
-                if (position_q16_ >= end) {
-                    if (!looping_) {
-                        playing_ = false;
-                        position_q16_ = end;
-                        return;
-                    }
-                    position_q16_ %= end;
-                }
-                const uint8_t* f = d + size_t(position_q16_ >> 16) * frame_bytes_;
-                int32_t l, r;
-                if (format_.bits == 16) {
-                    l = int16_t(uint16_t(f[0] | (f[1] << 8)));
-                    r = format_.channels == 2 ? int16_t(uint16_t(f[2] | (f[3] << 8))) : l;
-                } else {
-                    l = (int32_t(f[0]) - 128) * 256;
-                    r = format_.channels == 2 ? (int32_t(f[1]) - 128) * 256 : l;
-                }
+                if (!WrapOrEnd(end)) return;
+                const uint8_t* f = d + size_t(position_q32_ >> 32) * frame_bytes_;
+                const int32_t l = SampleAt(f, 0);
+                const int32_t r = format_.channels == 2 ? SampleAt(f, 1) : l;
                 acc[i * 2] += int32_t((int64_t(l) * gain_q16_) >> 16);
                 acc[i * 2 + 1] += int32_t((int64_t(r) * gain_q16_) >> 16);
-                position_q16_ += step_q16_;
+                position_q32_ += step_q32_;
             }
         }
+
+        // The same through the band-limited filter: each output frame is the weighted sum
+        // of the input frames around its fractional position (wrapping in a looping
+        // buffer, silence outside a once-only one).
+        void MixResampled(int32_t* acc, size_t n) {
+            const uint8_t* d = data_.data();
+            const uint64_t end = uint64_t(frames_) << 32;
+            const int half = table_->HalfTaps();
+            const int taps = table_->Taps();
+            const int64_t frames = int64_t(frames_);
+            const float gain = float(gain_q16_) / 65536.0f;
+            const bool stereo = format_.channels == 2;
+            for (size_t i = 0; i < n; ++i) {
+                if (!WrapOrEnd(end)) return;
+                const int64_t index = int64_t(position_q32_ >> 32);
+                const uint64_t scaled = uint64_t(uint32_t(position_q32_)) * uint64_t(ResamplerTable::kPhases);
+                const int phase = int(scaled >> 32);
+                const float t = float(uint32_t(scaled)) * (1.0f / 4294967296.0f);
+                const float* c0 = table_->Phase(phase);
+                const float* c1 = table_->Phase(phase + 1);
+                const int64_t first = index - half + 1;
+                float l = 0.0f, r = 0.0f;
+                if (first >= 0 && first + taps <= frames) {
+                    const uint8_t* f = d + size_t(first) * frame_bytes_;
+                    for (int k = 0; k < taps; ++k, f += frame_bytes_) {
+                        const float c = c0[k] + t * (c1[k] - c0[k]);
+                        l += c * float(SampleAt(f, 0));
+                        if (stereo) r += c * float(SampleAt(f, 1));
+                    }
+                } else {
+                    for (int k = 0; k < taps; ++k) {
+                        int64_t j = first + k;
+                        if (looping_)
+                            j = ((j % frames) + frames) % frames;
+                        else if (j < 0 || j >= frames)
+                            continue;
+                        const uint8_t* f = d + size_t(j) * frame_bytes_;
+                        const float c = c0[k] + t * (c1[k] - c0[k]);
+                        l += c * float(SampleAt(f, 0));
+                        if (stereo) r += c * float(SampleAt(f, 1));
+                    }
+                }
+                if (!stereo) r = l;
+                acc[i * 2] += Round(l * gain);
+                acc[i * 2 + 1] += Round(r * gain);
+                position_q32_ += step_q32_;
+            }
+        }
+
+        // At the end: a looping buffer starts again, a once-only one stops (false).
+        bool WrapOrEnd(uint64_t end) {
+            if (position_q32_ < end) return true;
+            if (!looping_) {
+                playing_ = false;
+                position_q32_ = end;
+                return false;
+            }
+            position_q32_ %= end;
+            return true;
+        }
+        int32_t SampleAt(const uint8_t* f, int channel) const {
+            if (format_.bits == 16) return int16_t(uint16_t(f[channel * 2] | (f[channel * 2 + 1] << 8)));
+            return (int32_t(f[channel]) - 128) * 256;
+        }
+        static int32_t Round(float v) { return int32_t(v >= 0.0f ? v + 0.5f : v - 0.5f); }
 
         AudioMixer& mixer_;
         AudioFormat format_;
         std::vector<uint8_t> data_;
         uint32_t frame_bytes_ = 4;
         uint32_t frames_ = 0;
-        uint64_t step_q16_ = 1u << 16;
-        uint64_t position_q16_ = 0;
+        std::shared_ptr<const ResamplerTable> table_;  // null at the output rate
+        uint64_t step_q32_ = uint64_t(1) << 32;
+        uint64_t position_q32_ = 0;
         int32_t volume_ = 0;
         int32_t gain_q16_ = 65536;
         bool playing_ = false;
@@ -168,4 +238,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Buffer*> buffers_;
+    // One resampling table per input rate, shared by that rate's buffers.
+    std::mutex tables_mutex_;
+    std::map<int32_t, std::shared_ptr<const ResamplerTable>> tables_;
 };

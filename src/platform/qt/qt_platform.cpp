@@ -8,6 +8,7 @@ QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*wind
     platform_.display = &display_;
     platform_.fonts = &fonts_;
     platform_.image_decoder = &image_decoder_;
+    platform_.wave_decoder = &wave_decoder_;
     platform_.dialogs = &dialogs_;
     if (audio_.Open()) platform_.audio = &audio_;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/audio/sdl_audio_output.h"
 #include "platform/media/ffmpeg_image_decoder.h"
+#include "platform/media/ffmpeg_wave_decoder.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_dialog_host.h"
 #include "platform/qt/qt_display.h"
@@ -34,6 +35,7 @@ private:
     QtDialogHost dialogs_;
     FontconfigFonts fonts_;
     FfmpegImageDecoder image_decoder_;
+    FfmpegWaveDecoder wave_decoder_;
     SdlAudioDevice audio_;  // silent (no service) when no device opens
     Platform platform_;
 };

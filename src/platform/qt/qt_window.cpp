@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 
 #include "../resources/menu_130.h"
 #include "platform/cp932.h"
+#include "platform/qt/xrgb_rows.h"
 
 // The top-level widget: asks the game before it closes.
 class QtTopWidget : public QWidget {
@@ -134,10 +137,6 @@ int SizeToLogical(int32_t pixels, double ratio) {
     return int(std::ceil(double(std::max(0, pixels)) / ratio - 1e-9));
 }
 
-inline QRgb FromBgr(const uint8_t* p) {
-    return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
-}
-
 }  // namespace
 
 QtWindow::QtWindow() {
@@ -152,6 +151,10 @@ QtWindow::QtWindow() {
 
     repeat_timer_.setSingleShot(true);
     QObject::connect(&repeat_timer_, &QTimer::timeout, [this] { OnRepeatTimer(); });
+    // Its timeout only wakes the event loop out of a wait.
+    wake_timer_.setSingleShot(true);
+    wake_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake_timer_, &QTimer::timeout, [] {});
 
     QtWindow::SetWindowRect({0, 0, 640, 480});
 
@@ -493,7 +496,25 @@ void QtWindow::Invalidate(const Rect& area) {
     client_->update(r);
 }
 
+namespace {
+
+// A test aid for the start-up benchmark: with ORVELLA_TEST_REPORT_FIRST_PRESENT set, the
+// first frame the game presents writes one line to stderr, so that the time from exec to
+// the first frame can be taken from outside. Not meant for players.
+void ReportFirstPresent() {
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    if (std::getenv("ORVELLA_TEST_REPORT_FIRST_PRESENT")) {
+        std::fputs("[first present]\n", stderr);
+        std::fflush(stderr);
+    }
+}
+
+}  // namespace
+
 void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
+    ReportFirstPresent();
     const Rect area =
         Rect::FromSize(dst.x, dst.y, src.Width(), src.Height()).Intersect(ClientRect());
     if (area.IsEmpty() || image_.isNull()) return;
@@ -502,6 +523,7 @@ void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
     const int32_t in_left = int32_t(std::clamp<int64_t>(-shift_x, area.left, area.right));
     const int32_t in_right =
         int32_t(std::clamp<int64_t>(int64_t(surface.Width()) - shift_x, in_left, area.right));
+    const XrgbRowKernel convert = ActiveXrgbKernels().row;
     for (int32_t y = area.top; y < area.bottom; ++y) {
         QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y));
         const int64_t sy = int64_t(src.top) + (int64_t(y) - dst.y);
@@ -511,35 +533,62 @@ void QtWindow::Present(const Surface& surface, const Rect& src, Point dst) {
         }
         std::fill(out + area.left, out + in_left, 0xFF000000u);
         const uint8_t* in = surface.ScreenRow(int32_t(sy)) + (in_left + shift_x) * 3;
-        for (int32_t x = in_left; x < in_right; ++x, in += 3) out[x] = FromBgr(in);
+        convert(in, out + in_left, size_t(in_right - in_left));
         std::fill(out + in_right, out + area.right, 0xFF000000u);
     }
     Invalidate(area);
 }
 
 void QtWindow::PresentStretched(const Surface& surface, const Rect& src, const Rect& dst) {
+    ReportFirstPresent();
     if (src.IsEmpty() || dst.IsEmpty() || image_.isNull()) return;
     const Rect area = dst.Intersect(ClientRect());
     if (area.IsEmpty()) return;
-    // Nearest source column of each destination column, -1 outside the surface.
+    // The nearest source column of each destination column, as an index into the span
+    // of source columns that the area uses; -1 outside the surface.
     stretch_columns_.resize(size_t(area.Width()));
+    int32_t first = INT32_MAX, last = -1;
     for (int32_t x = area.left; x < area.right; ++x) {
         int64_t sx = src.left + (int64_t(x) - dst.left) * src.Width() / dst.Width();
-        stretch_columns_[size_t(x - area.left)] =
-            sx >= 0 && sx < surface.Width() ? int32_t(sx) : -1;
+        const bool inside = sx >= 0 && sx < surface.Width();
+        stretch_columns_[size_t(x - area.left)] = inside ? int32_t(sx) : -1;
+        if (inside) {
+            first = std::min(first, int32_t(sx));
+            last = std::max(last, int32_t(sx));
+        }
     }
+    const size_t span = last >= first ? size_t(last - first + 1) : 0;
+    for (int32_t& c : stretch_columns_)
+        if (c >= 0) c -= first;
+    stretch_row_.resize(span);
+    const XrgbKernels& kernels = ActiveXrgbKernels();
+    const bool spread = IsSpreadColumnMap(stretch_columns_.data(), stretch_columns_.size());
+    // A 1:1 map over the whole span is the straight conversion.
+    const bool straight = spread && span == stretch_columns_.size();
+    int64_t previous_sy = -1;
+    const QRgb* previous = nullptr;
     for (int32_t y = area.top; y < area.bottom; ++y) {
         QRgb* out = reinterpret_cast<QRgb*>(image_.scanLine(y)) + area.left;
         int64_t sy = src.top + (int64_t(y) - dst.top) * src.Height() / dst.Height();
         if (sy < 0 || sy >= surface.Height()) {
             std::fill(out, out + area.Width(), 0xFF000000u);
+            previous = nullptr;
             continue;
         }
-        const uint8_t* row = surface.ScreenRow(int32_t(sy));
-        for (size_t i = 0; i < stretch_columns_.size(); ++i) {
-            int32_t sx = stretch_columns_[i];
-            out[i] = sx >= 0 ? FromBgr(row + size_t(sx) * 3) : 0xFF000000u;
+        if (previous && sy == previous_sy) {
+            // An enlarged row repeats the one above.
+            std::memcpy(out, previous, size_t(area.Width()) * sizeof(QRgb));
+            continue;
         }
+        if (straight) {
+            kernels.row(surface.ScreenRow(int32_t(sy)) + size_t(first) * 3, out, span);
+        } else {
+            // The source row turned into image pixels once, then spread over the columns.
+            if (span > 0) kernels.row(surface.ScreenRow(int32_t(sy)) + size_t(first) * 3, stretch_row_.data(), span);
+            kernels.stretch(stretch_row_.data(), span, stretch_columns_.data(), out, stretch_columns_.size(), spread);
+        }
+        previous = out;
+        previous_sy = sy;
     }
     Invalidate(area);
 }
@@ -825,6 +874,37 @@ bool QtWindow::PeekMessage(MessageRecord& out) {
     }
     draining_ = false;
     return false;
+}
+
+bool QtWindow::MessagePending() const {
+    if (!queue_.empty()) return true;
+    for (const auto& [id, timer] : timers_)
+        if (timer.pending) return true;
+    return false;
+}
+
+void QtWindow::ProcessEventsUntil(std::chrono::steady_clock::time_point until, bool until_message) {
+    using namespace std::chrono;
+    for (;;) {
+        if (destroyed_ || (until_message && MessagePending())) break;
+        const auto left = until - steady_clock::now();
+        if (left <= steady_clock::duration::zero()) break;
+        // Whole milliseconds, rounded up, so that the wait never ends early.
+        wake_timer_.start(int(std::min<int64_t>(duration_cast<microseconds>(left).count() / 1000 + 1, 1 << 30)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    wake_timer_.stop();
+}
+
+void QtWindow::WaitForNextPass(uint32_t idle_ms) {
+    using namespace std::chrono;
+    const auto refresh = microseconds(1000000 / std::max(1, ScreenRefreshRate()));
+    // One pass per display refresh at most; the events of the time in between are
+    // taken in (a paint among them uploads the presented image).
+    ProcessEventsUntil(last_pass_ + refresh, false);
+    const auto idle_end = last_pass_ + std::max<steady_clock::duration>(refresh, milliseconds(idle_ms));
+    ProcessEventsUntil(idle_end, true);
+    last_pass_ = steady_clock::now();
 }
 
 void QtWindow::OnCloseRequest() {

@@ -17,6 +17,7 @@
 // aspect kept, with black bars.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -73,6 +74,7 @@ public:
 
     // EventPump
     bool PeekMessage(MessageRecord& out) override;
+    void WaitForNextPass(uint32_t idle_ms) override;
 
     // PostMessage may be called from any thread; a message from another thread joins the
     // queue when the main thread next lets Qt process its events.
@@ -126,6 +128,11 @@ private:
     void Invalidate(const Rect& area);
     void Send(const MessageRecord& message);
     void BuildMenu();
+    // A message waits in the queue or a timer is due.
+    bool MessagePending() const;
+    // Takes in the window system's events until `until`, or until a message is pending
+    // when `until_message` is set, sleeping in between.
+    void ProcessEventsUntil(std::chrono::steady_clock::time_point until, bool until_message);
 
     // From the widgets.
     void OnCloseRequest();
@@ -176,6 +183,7 @@ private:
     QImage image_;
     QRegion self_painted_;  // widget coordinates: repaints caused by our own drawing
     std::vector<int32_t> stretch_columns_;
+    std::vector<uint32_t> stretch_row_;  // one source row as image pixels
 
     std::deque<MessageRecord> queue_;
     struct GameTimer {
@@ -188,6 +196,8 @@ private:
     ModifierRepeat repeat_;
     QTimer repeat_timer_;
     QTimer close_timer_;  // ORVELLA_TEST_CLOSE_AFTER_MS
+    QTimer wake_timer_;   // ends a wait between passes
+    std::chrono::steady_clock::time_point last_pass_{};
     WheelState wheel_;
 
     static constexpr Margins kFallbackMargins{4, 28, 4, 4};

@@ -1,13 +1,14 @@
-// The save thumbnail computed from the frame buffer, the number picture, and the number
-// and gauge instructions run from assembled scripts: where the pictures appear, what a
-// repeated instruction replaces, and what removes them; and the thumbnail a quick save
-// writes into its file.
+// The pictures the compositor builds: the save thumbnail computed from the frame buffer,
+// the box frame, the stacked list and the number picture; and the number and gauge
+// instructions run from assembled scripts (where the pictures appear, what a repeated
+// instruction replaces, what removes them), and the thumbnail a quick save writes.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "archive/script_exception.h"
 #include "compositor/cdraw.h"
 #include "compositor/picture_builders.h"
 #include "gamedata/game_app.h"
@@ -132,6 +133,62 @@ TEST(NumberPicture, DigitsOfTheValueAndEdgeValues) {
     CPicture narrow;
     narrow.Allocate(9, 3, 0);
     EXPECT_EQ(BuildNumberPicture(narrow, 5)->width, 0);
+}
+
+std::vector<PicturePtr> NineParts() {
+    std::vector<PicturePtr> parts;
+    for (int k = 0; k < 9; ++k) {
+        PicturePtr part = NewPicture();
+        part->Allocate(16, 16, 0);
+        for (int32_t i = 0; i < 16 * 16 * 3; ++i) part->color.Data()[i] = uint8_t(k + 1);
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+TEST(FramePicture, TiledFromItsNinePartsByPlace) {
+    const std::vector<PicturePtr> parts = NineParts();
+    const PicturePtr box = BuildFramePicture(100, 50, 16, parts);
+    EXPECT_EQ(box->width, 96);   // 100 mod 16 = 4 is not above 8
+    EXPECT_EQ(box->height, 64);  // 3 rows, plus 1
+    // Memory row 0 is the bottom row: parts 0, 1, 2; the top row parts 6, 7, 8.
+    auto part_at = [&](int32_t column, int32_t row) { return box->ColorRow(row * 16)[column * 16 * 3] - 1; };
+    const int32_t want[4][6] = {{0, 1, 1, 1, 1, 2}, {3, 4, 4, 4, 4, 5}, {3, 4, 4, 4, 4, 5}, {6, 7, 7, 7, 7, 8}};
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 6; ++column) EXPECT_EQ(part_at(column, row), want[row][column]);
+    // Parts without masks give an opaque, unblended box.
+    EXPECT_EQ(box->draw_mask.Data()[0], 1);
+    EXPECT_EQ(box->blend_mask.Data()[0], 0);
+    // A rest of more than half a cell adds a column; one column uses parts 0, 3 and 6.
+    EXPECT_EQ(BuildFramePicture(105, 50, 16, parts)->width, 112);
+    const PicturePtr narrow = BuildFramePicture(8, 40, 16, parts);
+    ASSERT_EQ(narrow->width, 0);
+    const PicturePtr one = BuildFramePicture(16, 1, 16, parts);
+    EXPECT_EQ(one->width, 16);
+    EXPECT_EQ(one->height, 16);  // no whole row, plus 1: a one-row picture of parts 0-2
+    EXPECT_EQ(one->ColorRow(0)[0] - 1, 0);
+    EXPECT_THROW(BuildFramePicture(100, 50, 0, parts), ScriptException);
+    EXPECT_EQ(BuildFramePicture(100, 50, 16, {})->width, 0);
+}
+
+TEST(StackedListPicture, CellsFromTheBottomItemsFromTheTop) {
+    CPicture lit, normal;
+    lit.Allocate(20, 6, 0);
+    normal.Allocate(20, 6, 0);
+    std::fill(lit.color.Data(), lit.color.Data() + lit.color_size, uint8_t(200));
+    std::fill(normal.color.Data(), normal.color.Data() + normal.color_size, uint8_t(50));
+    std::vector<Rect> cells;
+    const PicturePtr list = BuildStackedListPicture(20, 48, 3, 0, &lit, &normal, &cells);
+    ASSERT_EQ(cells.size(), 3u);
+    // Cells of 16 rows; item 0 (lit) is the top cell, memory rows 42..47.
+    EXPECT_EQ(cells[2].top, 42);
+    EXPECT_EQ(cells[2].bottom, 48);
+    EXPECT_EQ(list->ColorRow(45)[0], 200);
+    EXPECT_EQ(list->ColorRow(29)[0], 50);
+    // Between the cells the list is transparent.
+    EXPECT_EQ(list->draw_mask.Data()[20 * 20], 0);
+    EXPECT_EQ(list->draw_mask.Data()[20 * 45], 1);
+    EXPECT_EQ(BuildStackedListPicture(20, 48, 0, 0, &lit, &normal)->width, 0);
 }
 
 constexpr int32_t W = 640, H = 120;
