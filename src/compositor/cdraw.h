@@ -367,6 +367,9 @@ public:
     const ScreenEffect& Effect() const { return effect_; }
 
 private:
+    // The erase-and-repaint walk of the two removals above (display_list.cpp).
+    template <typename Erase>
+    int32_t EraseAndRepaintShownLayers(Erase erase);
     struct BlitPlanes;
     bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
                        BlitPlanes& out) const;
