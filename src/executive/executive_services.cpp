@@ -14,4 +14,3 @@ void MainExecutive::StopMovie() {}
 bool MainExecutive::MusicFileFading() { return false; }
 void MainExecutive::StopWaitedVoice() {}
 // Settings dialog, save image and save slots.
-void MainExecutive::RunSettingsDialog() {}

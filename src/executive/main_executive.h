@@ -32,6 +32,7 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "settings/settings_pages.h"
 #include "sound/sound.h"
 #include "sound/sound_switches.h"
 #include "windows/clickable_map.h"
@@ -41,6 +42,7 @@
 #include "windows/text_win.h"
 
 class ScriptException;
+class SettingsDisplay;
 struct SystemSettings;
 
 // Script arrays: array number -> (element -> value).
@@ -576,7 +578,10 @@ public:
     // The sound manager's voice wait with its voice playing: stops the voice and sets the
     // music volume back.
     void StopWaitedVoice();
-    void RunSettingsDialog();
+    // The settings command (Tab and the settings menu item): the dialog's pages filled,
+    // the dialog run, the previews undone on Cancel, the changed settings applied on OK.
+    void RunSettingsDialog(SettingsDisplay& display);
+    void ApplySettings(SettingsDisplay& display);
     void StreamFadeTick();
     void ComposeSaveImage();
     // Refills the save and quick-save slot tables from the slot files (save_load_menu.cpp).
@@ -863,6 +868,7 @@ private:
     ScriptState script_;
     GlobalSaveState global_save_;
     SoundSwitches sound_switches_;
+    TabDialog settings_dialog_;
     TimelineState timeline_;
     ItemListPanel item_panel_;
     PicturePtr item_panel_capture_;

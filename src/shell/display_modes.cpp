@@ -178,6 +178,21 @@ int COrvellaApp::EnterStretchedFullScreen() {
     return 1;
 }
 
+void COrvellaApp::Apply(int32_t refresh_choice, int32_t scaling, bool reenter) {
+    DisplayState& d = display_;
+    d.reenter = 0;
+    if (reenter) {
+        // The toggle enters full screen again with the new rate and scaling.
+        d.full_screen = 0;
+        d.reenter = 1;
+        d.refresh_choice = refresh_choice;
+        d.stretch = scaling;
+        ToggleFullScreen();
+    }
+    d.stretch = scaling;
+    d.refresh_choice = refresh_choice;
+}
+
 void COrvellaApp::ToggleFullScreen() {
     Window& window = *platform_.window;
     DisplayState& d = display_;

@@ -8,6 +8,7 @@
 #include "executive/application_name.h"
 #include "executive/main_executive.h"
 #include "platform/platform.h"
+#include "settings/settings_display.h"
 #include "shell/display_state.h"
 
 class CMainWnd;
@@ -19,7 +20,7 @@ struct AppOptions {
     std::string home;          // $HOME
 };
 
-class COrvellaApp {
+class COrvellaApp : public SettingsDisplay {
 public:
     // The name shown before the game's title is known and on picture-loading failures.
     static constexpr const char* kAppName = kApplicationName;
@@ -74,6 +75,12 @@ public:
     int EnterFullScreenMode(int32_t bits);
     int EnterExclusiveFullScreen(int32_t bits);
     int EnterStretchedFullScreen();
+    // The settings dialog's view of the display modes.
+    bool FullScreen() const override { return display_.full_screen != 0; }
+    int32_t Scaling() const override { return display_.stretch; }
+    int32_t RefreshChoice() const override { return display_.refresh_choice; }
+    const std::vector<int32_t>& RefreshRates() const override { return display_.refresh_rates; }
+    void Apply(int32_t refresh_choice, int32_t scaling, bool reenter) override;
     void ToggleFullScreen();
     // In full screen the menu bar shows while the mouse touches the top edge.
     void RevealMenuAtTopEdge(int32_t y);

@@ -143,7 +143,7 @@ void COrvellaApp::HandleCommonMessage(const MessageRecord& message) {
             break;
         case Msg::KeyUp:
             switch (message.wParam) {
-                case VKey::Tab: ex.RunSettingsDialog(); break;
+                case VKey::Tab: ex.RunSettingsDialog(*this); break;
                 case VKey::Shift: OnShiftUp(); break;
                 case VKey::Control: OnCtrlUp(); break;
                 case VKey::End: ex.ToggleAutoMode(); break;
@@ -170,7 +170,7 @@ void COrvellaApp::HandleMenuCommand(uint32_t id) {
         case MenuCommand::Exit: platform_.window->PostMessage({Msg::Close, 0, 0}); break;
         case MenuCommand::FullScreen: ToggleFullScreen(); break;
         case MenuCommand::About: ShowAboutBox(); break;
-        case MenuCommand::Settings: executive_.RunSettingsDialog(); break;
+        case MenuCommand::Settings: executive_.RunSettingsDialog(*this); break;
         case MenuCommand::KeyHelp: ShowKeyHelp(); break;
         default: break;
     }

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -23,6 +24,7 @@
 #include "platform/cp932.h"
 #include "platform/qt/qt_window.h"
 #include "qt_test_app.h"
+#include "settings/settings_pages.h"
 
 namespace {
 
@@ -235,4 +237,34 @@ TEST(QtDialogHostTest, UnattendedRunsAnswerWithEnterAtOnce) {
     } refuses;
     EXPECT_EQ(host.RunModal(kDialog102, refuses), DialogCommand::Cancel);
     qunsetenv("ORVELLA_TEST_ANSWERS");
+}
+
+TEST(QtDialogHostTest, TheSettingsDialogShowsItsPagesAndReadsThemBackOnOk) {
+    EnsureApp();
+    qunsetenv("ORVELLA_TEST_ANSWERS");
+    TabDialog settings;
+    settings.text.speed_position = 100;
+    settings.text.font_names = {Sjis("ＭＳ ゴシック"), Sjis("ＭＳ 明朝")};
+    settings.sound.bgm_volume = -2000;
+    QtWindow window;
+    QtDialogHost host(window);
+    bool pages_ok = false;
+    QString speed_label;
+    WhenOpen([&](QDialog& d) {
+        auto* tabs = d.findChild<QTabBar*>("1022");
+        // The text page comes first and is the one shown; its speed slider is the first.
+        auto* speed = d.findChild<QSlider*>("1009");
+        if (!tabs || !speed) return;
+        pages_ok = tabs->count() == 3 && tabs->currentIndex() == 0 && speed->isVisible() && speed->value() == 100;
+        speed->setValue(150);
+        speed->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        if (auto* label = d.findChild<QLineEdit*>("1039")) speed_label = label->text();
+        d.findChild<QPushButton*>("1")->click();
+    });
+    EXPECT_EQ(host.RunModal(kDialog158, settings), DialogCommand::Ok);
+    EXPECT_TRUE(pages_ok);
+    EXPECT_EQ(speed_label, QString("0099 msec"));
+    EXPECT_EQ(settings.result, TabDialog::kResultOk);
+    EXPECT_EQ(settings.text.speed_position, 151);
+    EXPECT_EQ(settings.sound.bgm_volume, -2000);
 }
