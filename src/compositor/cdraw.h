@@ -370,6 +370,9 @@ private:
     // The erase-and-repaint walk of the two removals above (display_list.cpp).
     template <typename Erase>
     int32_t EraseAndRepaintShownLayers(Erase erase);
+    // After a sprite change's add: whether the old entry still stands on its own layer.
+    bool OldEntryStandsBeside(const DisplayEntry& old_entry, const DisplayEntry& added, int32_t old_picture,
+                              int32_t slot);
     struct BlitPlanes;
     bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
                        BlitPlanes& out) const;

@@ -34,7 +34,7 @@ DisplayEntry& CDraw::PlaceEntry(DisplayEntry entry) {
             display_list_.erase(it);
             continue;
         }
-        it->second.CopyPlacement(entry);
+        static_cast<DisplayPlacement&>(it->second) = entry;  // the placement; its buffer stays
         return it->second;
     }
     return InsertEntry(std::move(entry));
@@ -273,6 +273,12 @@ void CDraw::CommitDisplayList(int32_t finish) {
             ++it;
         }
     }
+    // The commit is done: no change waits any more, unless a hidden layer kept its own
+    // (the slots' animation and shake wait while the flag is set).
+    bool still_pending = false;
+    for (const auto& [layer, e] : display_list_)
+        still_pending |= e.state == DisplayEntry::kPendingAdd || e.state == DisplayEntry::kPendingRemove;
+    if (!still_pending) pending_flag_ = 0;
     RedrawAll();
 }
 

@@ -25,10 +25,14 @@ void MainExecutive::TakeChoice(CSelectWin& w, int32_t v, PickBy by) {
     choice_shown = 0;
     w.ClearChoices();
     // A click pick keeps the click from advancing the text too; the page is finished.
-    if (by == PickBy::Click)
+    if (by == PickBy::Click) {
         SetMessageWaitForClick(0);
-    else
+    } else {
         SuspendMessageClickWait();
+        // The pick finishes the page: the wait set aside is over with it, and a later return
+        // from a script must not bring it back onto an empty page.
+        wait_.message_saved_click_wait = 0;
+    }
     FinishMessage();
     text_win.page.finish_on_click = 0;
     text_win.page.icon_enabled = 1;
@@ -102,7 +106,7 @@ void MainExecutive::OnSelectByKey(int32_t n) {
 }
 
 void MainExecutive::OnCancelSelection(int32_t, int32_t) {
-    if (input_lock || sprite_move) return;
+    if (input_lock || screen_.sprite_move) return;
     if (choice_shown) {
         CSelectWin& w = WindowOfMode(text_win);
         if (w.cancel_value == -1) {

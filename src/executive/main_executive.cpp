@@ -25,7 +25,10 @@ bool MainExecutive::LoadScriptText(int32_t n) {
         script.ResetCursor();
         return true;
     }
-    return lzw_.LoadScript(n) == 1;
+    const int loaded = lzw_.LoadScript(n);
+    // Bytes that are not a script end the run in the script-error path.
+    if (loaded == -1) throw UnreadableScriptException(n);
+    return loaded == 1;
 }
 
 std::map<int32_t, int32_t>& MainExecutive::GlobalFlags() { return lzw_.GlobalFlags(); }
@@ -41,7 +44,7 @@ void MainExecutive::Tick(MessageRecord* message) {
     if (!script_.running) return;
     try {
         // A waiting executive does not spin at full speed.
-        if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {
+        if (MessageClickWait() || button_set_wait || wait_.timed_wait || wait_.input_wait) {
             if (platform_.clock) platform_.clock->Sleep(1);
         }
         // The first pass after a system-menu or button script returned brings back the
@@ -64,22 +67,22 @@ void MainExecutive::Tick(MessageRecord* message) {
             slot_animation = TickSlotAnimations();
             slot_animation_kept = slot_animation;
         }
-        if (sprite_shake && slot_work_allowed) sprite_shake = TickSpriteShake();
+        if (screen_.sprite_shake && slot_work_allowed) screen_.sprite_shake = TickSpriteShake();
         // Voices and music; a music fade-out in progress holds the pass.
         PollSound();
         if (StepMusicFadeOut()) return;
         // A playing movie holds the pass until it ends.
-        if (movie_playing) {
+        if (wait_.movie_playing) {
             if (PollMovie()) return;
-            movie_playing = 0;
+            wait_.movie_playing = 0;
         }
         // Each of the following, while it runs, is the whole pass: a sprite move, a timed
         // wait, a screen effect and a transition (the last two end at once while skipping).
-        if (sprite_move) {
+        if (screen_.sprite_move) {
             StepSpriteMove();
             return;
         }
-        if (timed_wait) {
+        if (wait_.timed_wait) {
             TickTimedWait();
             return;
         }
@@ -100,13 +103,13 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // A voice the script waits for holds the script.
-        if (voice_wait == 1) return;
+        if (wait_.voice_wait == 1) return;
         // Frame-list animations advance even while the script waits for input.
-        if (frame_animations) UpdateAnimationObjects();
+        if (screen_.frame_animations) UpdateAnimationObjects();
         // An input wait counts down its time-out and holds the script, as a button-set
         // wait does.
-        if (input_wait) {
-            if (input_timeout != -1) TickInputWaitTimeout(frame_time);
+        if (wait_.input_wait) {
+            if (wait_.input_timeout != -1) TickInputWaitTimeout(wait_.frame_time);
             return;
         }
         if (button_set_wait) return;
@@ -131,23 +134,23 @@ void MainExecutive::ReportScriptError(const ScriptException& e) {
 }
 
 void MainExecutive::TickTimedWait() {
-    timed_wait_remaining = int32_t(uint32_t(timed_wait_remaining) - uint32_t(frame_time));
-    if (timed_wait_remaining <= 0) {
-        timed_wait = 0;
-        timed_wait_remaining = 0;
+    wait_.timed_wait_remaining = int32_t(uint32_t(wait_.timed_wait_remaining) - uint32_t(wait_.frame_time));
+    if (wait_.timed_wait_remaining <= 0) {
+        wait_.timed_wait = 0;
+        wait_.timed_wait_remaining = 0;
     }
 }
 
 void MainExecutive::LoadNextScriptLine() {
     script_.next_line = CurrentScript().CopyCurrentLine();
     if (script_.next_line.IsFileEnd()) {
-        if (!call_stack.empty()) {
+        if (!vars_.call_stack.empty()) {
             ReturnFromCall();
         } else {
             JumpToScript(0);
         }
-        call_local_variables.clear();
-        call_local_count = 0;
+        vars_.call_local_variables.clear();
+        vars_.call_local_count = 0;
     }
     script_.current_line.Clear();
     CurrentScript().AdvanceLine();
@@ -171,7 +174,7 @@ void MainExecutive::StepScript() {
     if (MessageClickWait()) {
         if (instant_display) return;
         if (!PlayDeferredVoice()) return;
-        if (AutoModeTimer(frame_time) == 1) {
+        if (AutoModeTimer(wait_.frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;
             if (text_win.page.finish_on_click) FinishMessage();

@@ -16,12 +16,15 @@ COrvellaApp::COrvellaApp(const Platform& platform, AppOptions options)
 COrvellaApp::~COrvellaApp() = default;
 
 int COrvellaApp::InitInstance() {
-    if (StartUp()) {
+    bool started = StartUp();
+    if (started) {
         while (RunPass()) {
         }
     }
     ShutDown();
-    return 0;
+    // A start-up that stopped, or reported an error in its box, fails the program.
+    started = started && executive_.StartupErrorText().empty();
+    return started ? 0 : 1;
 }
 
 bool COrvellaApp::StartUp() {
@@ -38,7 +41,7 @@ bool COrvellaApp::StartUp() {
 
     // The text-speed choice is still 0 here, so the default item is checked.
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
-    executive_.text_speed_choice = MenuCommand::TextSpeedDefault;
+    executive_.SetTextSpeedChoice(MenuCommand::TextSpeedDefault);
 
     // Client area exactly W x H (a failed start-up keeps the first size: W and H may be
     // what it refused).
@@ -69,15 +72,14 @@ bool COrvellaApp::StartUp() {
     }
 
     // The save folder.
-    executive_.save_folder =
-        ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
-    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
+    executive_.SetSaveFolder(ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home));
+    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.SaveFolder());
 
     // After a failed start-up the global save file is neither read nor judged; the
     // start-up error has told the player what is wrong, and the file is not to blame.
     if (started && executive_.ReadGlobalSave() == 0) return false;
-    display_.full_screen = executive_.full_screen_setting;
-    display_.stretch = executive_.full_screen_scaling;
+    display_.full_screen = executive_.SavedOptions().full_screen_setting;
+    display_.stretch = executive_.SavedOptions().full_screen_scaling;
     // Every later write of the global save file records the display as it is then.
     executive_.SetDisplayWordsSource([this](int32_t& full_screen, int32_t& scaling) {
         full_screen = display_.full_screen;
@@ -118,9 +120,8 @@ bool COrvellaApp::RunPass() {
         if (message.code == Msg::Quit) return false;
         if (main_wnd_) main_wnd_->WindowProc(message);
     }
-    // Paced: no pass before the next display refresh, and none before the next message
-    // or the executive's next deadline while nothing moves by itself.
-    platform_.events->WaitForNextPass(uint32_t(std::max(executive_.IdleMilliseconds(), 0)));
+    // Paced: the next pass when the executive has something to do, or a message comes.
+    platform_.events->WaitForNextPass(executive_.NextPassMilliseconds());
     return true;
 }
 

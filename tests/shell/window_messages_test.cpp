@@ -48,17 +48,9 @@ struct Harness : HeadlessPlatform {
         ASSERT_TRUE(window.MessageBoxes().empty());
     }
     MainExecutive& Ex() { return app->Executive(); }
-    void Passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(16);
-            app->RunPass();
-        }
-    }
+    void Passes(int n) { RunPasses(*app, clock, n); }
     // Runs passes until the executive waits for a selection.
-    void RunToSelection() {
-        for (int i = 0; i < 200 && Ex().run_mode != 1; ++i) Passes(1);
-        ASSERT_EQ(Ex().run_mode, 1);
-    }
+    void RunToSelection() { ASSERT_TRUE(RunUntilSelection(*app, clock)); }
     void Send(const MessageRecord& m) {
         window.Inject(m);
         Passes(1);
@@ -136,7 +128,7 @@ TEST(Choosing, AClickOnAChoiceStoresItsValueAndTheScriptGoesOn) {
     EXPECT_EQ(ex.run_mode, 0);
     EXPECT_EQ(ex.choice_shown, 0);
     EXPECT_EQ(ex.GetVariable(5), 20);
-    EXPECT_EQ(ex.last_released_button, 1);
+    EXPECT_EQ(ex.Waits().last_released_button, 1);
     h.Passes(3);
     EXPECT_EQ(ex.GetVariable(6), 1);
     EXPECT_TRUE(ex.text_win.select_win.texts.empty());
@@ -222,8 +214,8 @@ TEST(Choosing, CancelTakesTheCancelValueOrCallsTheRightClickScript) {
     const int32_t line = ex.CurrentScript().LineIndex();
     h.Send({Msg::RButtonUp, 0, 0});
     EXPECT_EQ(ex.ScriptStatus().current_script, 3);
-    ASSERT_EQ(ex.call_stack.size(), 1u);
-    EXPECT_EQ(ex.call_stack.back().line, line - 1);
+    ASSERT_EQ(ex.Variables().call_stack.size(), 1u);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, line - 1);
     EXPECT_EQ(ex.run_mode, 0);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_TRUE(ex.text_win.select_win.texts.empty());
@@ -291,7 +283,7 @@ TEST(Routing, ScriptModeHandlersRunOnlyInModeZero) {
         h.window.Inject({Msg::LButtonUp, 0, PackPoint(3, 4)});
         h.app->RunPass();
         EXPECT_EQ(h.app->LastMessage().code, mode == 0 ? 0u : uint32_t(Msg::LButtonUp)) << mode;
-        EXPECT_EQ(h.Ex().last_released_button, 1);
+        EXPECT_EQ(h.Ex().Waits().last_released_button, 1);
     }
 }
 
@@ -303,13 +295,13 @@ TEST(Routing, RightClickScriptResumesTheInterruptedLine) {
     // The pass runs line 1 before the click arrives: line 1 is the interrupted line.
     h.Send({Msg::RButtonUp, 0, 0});
     ASSERT_EQ(ex.ScriptStatus().current_script, 4);
-    EXPECT_EQ(ex.call_stack.back().line, 1);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, 1);
     EXPECT_EQ(ex.GetVariable(2), 1);
     h.Passes(8);
     EXPECT_EQ(ex.GetVariable(3), 5);
     EXPECT_EQ(ex.GetVariable(2), 2);  // it ran again after the return
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
     // The right-click script is not called again while it runs, nor while the menu lock
     // holds.
     ex.right_click_lock = 1;
@@ -336,7 +328,36 @@ TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
     h.Send({Msg::MouseWheel, uint64_t(120) << 16, 0});
     EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.message_click_wait, 0);
-    EXPECT_EQ(ex.message_saved_click_wait, 1);
+    EXPECT_EQ(ex.Waits().message_saved_click_wait, 1);
+}
+
+TEST(Routing, OverAChoiceListTheWheelAndPageKeysNeverMoveBetweenChoices) {
+    // Toward the player (a wheel turn down, Page Down) nothing happens; away (a turn up,
+    // Page Up) the wheel script runs with the list kept aside. No key moves a highlight.
+    struct Case {
+        MessageRecord message;
+        bool calls_wheel_script;
+    } cases[] = {
+        {{Msg::MouseWheel, uint64_t(uint16_t(-120)) << 16, 0}, false},
+        {{Msg::KeyDown, VKey::Next, 0}, false},
+        {{Msg::MouseWheel, uint64_t(120) << 16, 0}, true},
+        {{Msg::KeyDown, VKey::Prior, 0}, true},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.Start(kVariableChoices, {{6, "Let $g4 1\nloop:\nGotoLine @loop\n"}}, {{"WH", 6}});
+        h.RunToSelection();
+        MainExecutive& ex = h.Ex();
+        const int32_t hovered = ex.text_win.select_win.hovered;
+        h.Send(c.message);
+        EXPECT_EQ(ex.ScriptStatus().current_script, c.calls_wheel_script ? 6 : 0) << c.message.wParam;
+        EXPECT_EQ(ex.run_mode, c.calls_wheel_script ? 0 : 1) << c.message.wParam;
+        EXPECT_EQ(ex.kept_list, c.calls_wheel_script ? 1 : 0) << c.message.wParam;
+        if (!c.calls_wheel_script) {
+            EXPECT_EQ(ex.text_win.select_win.hovered, hovered);
+        }
+        EXPECT_EQ(ex.GetVariable(5), 0);
+    }
 }
 
 TEST(KeysAndMenu, CommandsAndKeysReachTheirActions) {
@@ -460,17 +481,21 @@ TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
         const PopupWindow& box = ex.text_win.popup_win;
         EXPECT_EQ(box.tile_side, 16);
         EXPECT_EQ(box.text_top, c.text_top) << c.count;
+        // The frame begins one tile above the first row.
+        EXPECT_EQ(box.y, box.text_top - 16) << c.count;
         if (c.count == 2) {
             // Two characters of 23: the text is 69 wide, the box 64 high.
             EXPECT_EQ(box.text_left, 589);
             EXPECT_EQ(box.x, 573);
             EXPECT_EQ(box.y, 304);
             EXPECT_EQ(box.row_pitch, 32);
-            // The frame of 16-pixel tiles: 149 x 64 become 9 x 5 tiles, on the top layer.
+            // The frame reaches one tile below the last row (320 + 32 + 24 + 16): 149 x 88
+            // become 9 x 6 tiles of 16 pixels, on the top layer.
             ASSERT_TRUE(box.box_picture);
+            EXPECT_EQ(box.box_height, 88);
             EXPECT_EQ(box.box_picture->width, 144);
-            EXPECT_EQ(box.box_picture->height, 80);
-            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 384}));
+            EXPECT_EQ(box.box_picture->height, 96);
+            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 400}));
             EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
             // The corner shows the frame, not the plain background.
             const Rect corner{573, 304, 589, 320};
@@ -560,7 +585,7 @@ TEST(RowChoices, TheRowsAreCentredOnTheScreenAndPickedByClickAndHover) {
     // The third row now shows the highlighted row picture.
     EXPECT_NE(ChannelSum(ex.Draw().FrameBuffer(), rects[2], 0), lit_before);
     EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
-    EXPECT_EQ(ex.last_mouse_x, 600);
+    EXPECT_EQ(ex.Waits().last_mouse_x, 600);
     h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
     EXPECT_EQ(rows.hovered, -1);
     h.Click({600, 260});
