@@ -48,6 +48,14 @@ public:
         return b;
     }
 
+    std::unique_ptr<AudioPushSource> CreatePushSource(size_t capacity) override {
+        if (capacity == 0) return nullptr;
+        auto p = std::make_unique<PushSource>(*this, capacity);
+        std::lock_guard<std::mutex> lock(mutex_);
+        push_sources_.push_back(p.get());
+        return p;
+    }
+
     // Mixes `frames` stereo frames (left, right interleaved) into `out` and advances
     // every playing buffer.
     void Mix(int16_t* out, size_t frames) {
@@ -59,6 +67,8 @@ public:
             std::memset(acc, 0, sizeof(int32_t) * n * 2);
             for (Buffer* b : buffers_)
                 if (b->playing_) b->MixInto(acc, n);
+            for (PushSource* p : push_sources_)
+                if (p->playing_) p->MixInto(acc, n);
             for (size_t i = 0; i < n * 2; ++i) out[i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
             out += n * 2;
             frames -= n;
@@ -126,15 +136,8 @@ private:
             const uint32_t frame = std::min(byte_offset / frame_bytes_, frames_);
             position_q32_ = uint64_t(frame) << 32;
         }
-        void SetVolume(int32_t v) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
-            volume_ = std::clamp(v, kAudioVolumeMin, kAudioVolumeMax);
-            gain_q16_ = GainQ16(volume_);
-        }
-        int32_t Volume() const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
-            return volume_;
-        }
+        void SetVolume(int32_t v) override { mixer_.SetLevel(volume_, gain_q16_, v); }
+        int32_t Volume() const override { return mixer_.Level(volume_); }
 
         // Under the mixer's lock.
         void MixInto(int32_t* acc, size_t n) {
@@ -236,8 +239,88 @@ private:
         friend class AudioMixer;
     };
 
+    // A ring of output-rate stereo frames; the mixer takes what is queued and counts it.
+    class PushSource : public AudioPushSource {
+    public:
+        PushSource(AudioMixer& mixer, size_t capacity) : mixer_(mixer), ring_(capacity * 2) {}
+        ~PushSource() override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            auto& v = mixer_.push_sources_;
+            v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        }
+        size_t Push(const int16_t* samples, size_t frames) override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            const size_t capacity = ring_.size() / 2;
+            const size_t n = std::min(frames, capacity - queued_);
+            size_t write = (read_ + queued_) % capacity;
+            const size_t first = std::min(n, capacity - write);
+            std::memcpy(ring_.data() + write * 2, samples, first * 4);
+            if (n > first) std::memcpy(ring_.data(), samples + first * 2, (n - first) * 4);
+            queued_ += n;
+            return n;
+        }
+        size_t Space() const override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            return ring_.size() / 2 - queued_;
+        }
+        size_t Queued() const override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            return queued_;
+        }
+        uint64_t Consumed() const override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            return consumed_;
+        }
+        void Clear() override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            read_ = 0;
+            queued_ = 0;
+        }
+        void SetPlaying(bool playing) override {
+            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            playing_ = playing;
+        }
+        void SetVolume(int32_t v) override { mixer_.SetLevel(volume_, gain_q16_, v); }
+        int32_t Volume() const override { return mixer_.Level(volume_); }
+
+        // Under the mixer's lock.
+        void MixInto(int32_t* acc, size_t n) {
+            const size_t capacity = ring_.size() / 2;
+            const size_t take = std::min(n, queued_);
+            for (size_t i = 0; i < take; ++i) {
+                const int16_t* f = ring_.data() + read_ * 2;
+                acc[i * 2] += int32_t((int64_t(f[0]) * gain_q16_) >> 16);
+                acc[i * 2 + 1] += int32_t((int64_t(f[1]) * gain_q16_) >> 16);
+                read_ = read_ + 1 == capacity ? 0 : read_ + 1;
+            }
+            queued_ -= take;
+            consumed_ += take;
+        }
+
+        AudioMixer& mixer_;
+        std::vector<int16_t> ring_;
+        size_t read_ = 0;
+        size_t queued_ = 0;
+        uint64_t consumed_ = 0;
+        int32_t volume_ = 0;
+        int32_t gain_q16_ = 65536;
+        bool playing_ = false;
+    };
+
+    // A source's volume and its gain, changed and read under the mixer's lock.
+    void SetLevel(int32_t& volume, int32_t& gain_q16, int32_t v) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        volume = std::clamp(v, kAudioVolumeMin, kAudioVolumeMax);
+        gain_q16 = GainQ16(volume);
+    }
+    int32_t Level(const int32_t& volume) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return volume;
+    }
+
     mutable std::mutex mutex_;
     std::vector<Buffer*> buffers_;
+    std::vector<PushSource*> push_sources_;
     // One resampling table per input rate, shared by that rate's buffers.
     std::mutex tables_mutex_;
     std::map<int32_t, std::shared_ptr<const ResamplerTable>> tables_;

@@ -11,6 +11,8 @@ QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*wind
     platform_.wave_decoder = &wave_decoder_;
     platform_.dialogs = &dialogs_;
     if (audio_.Open()) platform_.audio = &audio_;
+    media_ = std::make_unique<FfmpegMediaSystem>(platform_.audio, true);
+    platform_.media = media_.get();
 }
 
 QtPlatform::~QtPlatform() = default;

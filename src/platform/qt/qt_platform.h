@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/audio/sdl_audio_output.h"
+#include "platform/media/ffmpeg_media_graph.h"
 #include "platform/media/ffmpeg_image_decoder.h"
 #include "platform/media/ffmpeg_wave_decoder.h"
 #include "platform/platform.h"
@@ -37,5 +38,6 @@ private:
     FfmpegImageDecoder image_decoder_;
     FfmpegWaveDecoder wave_decoder_;
     SdlAudioDevice audio_;  // silent (no service) when no device opens
+    std::unique_ptr<FfmpegMediaSystem> media_;  // its graphs play into audio_
     Platform platform_;
 };
