@@ -55,9 +55,14 @@ void Sound::LoadState() {
     ReadInt(bg_voice_id);
     ReadInt(bg_voice_set);
     SetBgmVolume(bgm_volume);
-    // The music file itself is played by the music-file player; with music off only its
-    // index is kept for when music comes back.
-    if (!bgm_on) bgm_file_index = saved_index;
+    // With music off only the index is kept, for when music comes back. With music on the
+    // index is taken from the block too, so that a later play instruction of another
+    // file is never mistaken for the one already playing.
+    bgm_file_index = saved_index;
+    if (bgm_on) {
+        StopBgmGraph();
+        if (bgm_file_running == 1 && saved_index != -1) PlayBgmFile(saved_index);
+    }
     for (auto& st : streams_) {
         std::lock_guard<std::mutex> lock(st->Lock());
         ReadInt(st->playing);
@@ -69,6 +74,7 @@ void Sound::LoadState() {
 void Sound::InitDirectSound(AudioDevice* device) { device_ = device; }
 
 void Sound::StopAll() {
+    StopAndReleaseBgmFile();
     StopAllStreams();
     ReleaseDirectSound();
 }
@@ -252,6 +258,7 @@ void Sound::UpdateDuckedVolume() {
 }
 
 int Sound::Poll() {
+    PollBgmFileLoop();
     if (play_once_pending) CompletePlayOnce();
     if (!voice_playing) return 0;
     AudioBuffer* b = slots_[SoundSlot::kVoice].get();

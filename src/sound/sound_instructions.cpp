@@ -109,14 +109,13 @@ void MainExecutive::OpSetBgVoice() {
     if (sound.LoadBuffer(SoundSlot::kBgVoice)) sound.PlayBgVoice();
 }
 
-// Returning to the title: the voice and the effect stop, and the music file with them
-// (its player is not built: only its running flag and index are cleared). Streams go on.
+// Returning to the title: the voice and the effect stop, and the music file with them.
+// Streams go on.
 void MainExecutive::ResetSoundForTitle() {
     sound.voice_playing = 0;
     sound.StopVoice();
     sound.StopSe();
-    sound.bgm_file_running = 0;
-    sound.bgm_file_index = -1;
+    sound.StopAndReleaseBgmFile();
 }
 
 bool MainExecutive::PlayBacklogVoice(int32_t id) {
