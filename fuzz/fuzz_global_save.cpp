@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0 && !posted_close) std::abort();
     if (result == 1 && posted_close) std::abort();
     if (ex.read_flags.Count() != 3) std::abort();
-    if (ex.global_variables.size() > 21) std::abort();
-    for (const auto& [key, value] : ex.global_variables)
+    if (ex.Variables().global_variables.size() > 21) std::abort();
+    for (const auto& [key, value] : ex.Variables().global_variables)
         if (value < 0 || value > 255) std::abort();
     return 0;
 }

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int pass = 0; pass < 12 && ex.Running(); ++pass) {
         ex.SetFrameTime(500);
         ex.Tick(&message);
-        if (ex.input_wait && pass == 6) ex.JumpOnInput(Msg::LButtonUp, 0);
+        if (ex.Waits().input_wait && pass == 6) ex.JumpOnInput(Msg::LButtonUp, 0);
     }
     // The state it reached survives a save block round trip.
     ex.SaveState();

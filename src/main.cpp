@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "desktop_platform.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
 
 namespace {
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("XDG_DATA_HOME")) options.data_home = v;
     if (const char* v = std::getenv("HOME")) options.home = v;
 
-    QtPlatform platform;
+    DesktopPlatform platform;
     COrvellaApp app(platform.Get(), options);
     return app.InitInstance();
 }

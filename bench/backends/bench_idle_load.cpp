@@ -18,7 +18,7 @@
 #include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_platform.h"
+#include "desktop_platform.h"
 #include "platform/qt/qt_window.h"
 #include "shell/orvella_app.h"
 
@@ -98,7 +98,7 @@ void RunPage(benchmark::State& state, bool blinking) {
     o.home = folder.root;
     double core = 0, passes = 0, uploads = 0;
     for (auto _ : state) {
-        QtPlatform platform;
+        DesktopPlatform platform;
         COrvellaApp app(platform.Get(), o);
         if (!app.StartUp()) {
             state.SkipWithError("the game did not start");

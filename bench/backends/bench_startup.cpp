@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "desktop_platform.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_window.h"
 #include "sample_game.h"
 #include "shell/orvella_app.h"
@@ -100,7 +100,7 @@ void BM_StartUpToFirstPresent(benchmark::State& state) {
     Folder();
     double passes = 0;
     for (auto _ : state) {
-        QtPlatform platform;
+        DesktopPlatform platform;
         COrvellaApp app(platform.Get(), Options());
         if (!app.StartUp()) {
             state.SkipWithError("the sample game did not start");
@@ -128,7 +128,7 @@ void BM_ResidentMemoryAfterFirstScene(benchmark::State& state) {
     double kb_before = 0, kb_after = 0;
     for (auto _ : state) {
         kb_before = ResidentKb();
-        QtPlatform platform;
+        DesktopPlatform platform;
         COrvellaApp app(platform.Get(), Options());
         if (!app.StartUp()) {
             state.SkipWithError("the sample game did not start");

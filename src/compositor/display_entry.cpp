@@ -4,18 +4,6 @@
 
 #include "compositor/blit_window.h"
 
-void DisplayEntry::CopyPlacement(const DisplayEntry& other) {
-    slot = other.slot;
-    number = other.number;
-    x = other.x;
-    y = other.y;
-    picture = other.picture;
-    layer = other.layer;
-    visible = other.visible;
-    extra = other.extra;
-    state = other.state;
-}
-
 void DisplayEntry::PositionPicture() const {
     if (!picture || picture->fixed_position) return;
     picture->x = x;

@@ -6,7 +6,8 @@
 #include "archive/byte_buffer.h"
 #include "archive/picture.h"
 
-struct DisplayEntry {
+// Where and how an entry shows its picture: everything an entry copies to another.
+struct DisplayPlacement {
     // Slot numbers with a meaning of their own.
     static constexpr int32_t kNoSlot = -1;        // not tied to an animation slot
     static constexpr int32_t kFrameExtra = -1234;  // extra picture of a frame program, never saved
@@ -26,20 +27,21 @@ struct DisplayEntry {
     int32_t visible = 0;  // only 1 is drawn
     int32_t extra = -1;   // not -1: the slot is not reset when the entry is removed
     int32_t state = kCommitted;
+};
+
+struct DisplayEntry : DisplayPlacement {
     ByteBuffer buffer;  // Serialize's output (64-byte steps)
 
     DisplayEntry() = default;
-    // Copies the placement (every field but the buffer); the copy starts with an empty
-    // buffer.
-    DisplayEntry(const DisplayEntry& other) { CopyPlacement(other); }
+    // Copies the placement; the copy starts with an empty buffer.
+    DisplayEntry(const DisplayEntry& other) : DisplayPlacement(other) {}
     DisplayEntry& operator=(const DisplayEntry& other) {
-        if (this != &other) CopyPlacement(other);
+        DisplayPlacement::operator=(other);
         return *this;
     }
     DisplayEntry(DisplayEntry&&) = default;
     DisplayEntry& operator=(DisplayEntry&&) = default;
 
-    void CopyPlacement(const DisplayEntry& other);
     // Moves the picture to (x, y) and sets its screen rectangle, unless there is no
     // picture or the picture keeps its own position.
     void PositionPicture() const;

@@ -34,7 +34,7 @@ DisplayEntry& CDraw::PlaceEntry(DisplayEntry entry) {
             display_list_.erase(it);
             continue;
         }
-        it->second.CopyPlacement(entry);
+        static_cast<DisplayPlacement&>(it->second) = entry;  // the placement; its buffer stays
         return it->second;
     }
     return InsertEntry(std::move(entry));

@@ -40,7 +40,7 @@ void MainExecutive::StepScreenEffect() {
         draw_.CancelScreenEffect();
         return;
     }
-    if (draw_.TickScreenEffect(*platform_.clock, frame_time) == 1)
+    if (draw_.TickScreenEffect(*platform_.clock, wait_.frame_time) == 1)
         QueueDirtyArea(0, 0, draw_.ScreenWidth(), draw_.ScreenHeight());
 }
 
@@ -64,8 +64,8 @@ void MainExecutive::StartTransition(int32_t number, int32_t speed) {
     TransitionStart start;
     start.skip_mode = skip_mode != 0;
     start.window_skip_flag = MessageSkipFlag();
-    start.skip_effects_while_skipping = skip_effects_while_skipping != 0;
-    start.transitions_off = transitions_off;
+    start.skip_effects_while_skipping = settings_.skip_effects_while_skipping != 0;
+    start.transitions_off = settings_.transitions_off;
     start.stamp_group_count = int32_t(std::min<size_t>(draw_.zoom_stamp.stamp_groups.size(), INT32_MAX / 2));
     start.redraw_message_window = [this] { RedrawMessageWindow(); };
     start.queue_dirty = [this](const Rect& r) { QueueDirtyRect(r); };

@@ -23,7 +23,7 @@ int32_t Truncate(float v) {
 
 SlotDrawServices MainExecutive::SlotServices() {
     SlotDrawServices services;
-    services.dirty = &dirty_rects;
+    services.dirty = &screen_.dirty_rects;
     services.redraw_message = [this] { RedrawMessageText(); };
     services.text_area = text_win.area1;
     services.alpha = text_win.window_alpha;
@@ -31,9 +31,9 @@ SlotDrawServices MainExecutive::SlotServices() {
     return services;
 }
 
-int MainExecutive::TickSlotAnimations() { return draw_.TickAnimations(SlotServices(), frame_time); }
+int MainExecutive::TickSlotAnimations() { return draw_.TickAnimations(SlotServices(), wait_.frame_time); }
 
-int MainExecutive::TickSpriteShake() { return draw_.TickSpriteShake(SlotServices(), frame_time); }
+int MainExecutive::TickSpriteShake() { return draw_.TickSpriteShake(SlotServices(), wait_.frame_time); }
 
 bool MainExecutive::SlotFrameState(int32_t slot, int32_t& shown, int32_t& frame_index) {
     AnimationSlot* s = slot >= 0 && slot < draw_.SlotCount() ? draw_.Slot(slot) : nullptr;
@@ -71,7 +71,7 @@ void MainExecutive::OpSlotCommand() {
         const SlotPosition at = s.PosePosition(s.pose);
         s.StopShake();
         if (s.playing && t != kNoTransition) {
-            draw_.RemoveAnimationFrames(s, &dirty_rects, 0);
+            draw_.RemoveAnimationFrames(s, &screen_.dirty_rects, 0);
             s.play.Clear();
             s.play.row_count = 0;
         }
@@ -181,7 +181,7 @@ void MainExecutive::ChangeSpriteWithTransition(AnimationSlot& slot, int32_t x, i
 void MainExecutive::SetupSpriteMove(int32_t n, int32_t mode) {
     AnimationSlot& s = *draw_.Slot(n);
     s.StopShake();
-    moving_slot = n;
+    screen_.moving_slot = n;
     s.move_click_mode = mode == 2 ? 2 : 1;
     const int32_t f = FetchValueArg();
     const int32_t a = FetchIntArg();
@@ -189,8 +189,8 @@ void MainExecutive::SetupSpriteMove(int32_t n, int32_t mode) {
     const int32_t d = FetchIntArg();
     if (skip_to_unread) {
         // Skipping unread text: the sprite is put at its end place without a move.
-        sprite_move = 0;
-        moving_slot = -1;
+        screen_.sprite_move = 0;
+        screen_.moving_slot = -1;
         s.shown = 1;
         s.pose_changed = 0;
         s.SelectFrame(f);
@@ -205,37 +205,37 @@ void MainExecutive::SetupSpriteMove(int32_t n, int32_t mode) {
     const int32_t g = s.GetCurrentPicture(-1);
     s.CountPictureUse(g);
     lzw_.LoadPicture(g, s.move_start_x, s.move_start_y);
-    moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{s.move_start_x, s.move_start_y},
-                                         s.PoseLayer(a), n, 1, DisplayEntry::kCommitted, moving_slot);
-    if (moving_entry.picture) RepaintPictureArea(*moving_entry.picture, 0);
-    sprite_move = 1;
+    screen_.moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{s.move_start_x, s.move_start_y},
+                                         s.PoseLayer(a), n, 1, DisplayEntry::kCommitted, screen_.moving_slot);
+    if (screen_.moving_entry.picture) RepaintPictureArea(*screen_.moving_entry.picture, 0);
+    screen_.sprite_move = 1;
 }
 
 void MainExecutive::StepSpriteMove() {
-    AnimationSlot* s = moving_slot >= 0 && moving_slot < draw_.SlotCount() ? draw_.Slot(moving_slot) : nullptr;
+    AnimationSlot* s = screen_.moving_slot >= 0 && screen_.moving_slot < draw_.SlotCount() ? draw_.Slot(screen_.moving_slot) : nullptr;
     if (!s) {
-        sprite_move = 0;
-        moving_slot = -1;
+        screen_.sprite_move = 0;
+        screen_.moving_slot = -1;
         return;
     }
     const int32_t g = s->GetCurrentPicture(-1);
     const int32_t layer = s->CurrentLayer();
     PicturePtr p = lzw_.Pictures().GetCachedPicture(g);
-    moving_entry.x = Truncate(s->move_x);
-    moving_entry.y = Truncate(s->move_y);
-    moving_entry.PositionPicture();
+    screen_.moving_entry.x = Truncate(s->move_x);
+    screen_.moving_entry.y = Truncate(s->move_y);
+    screen_.moving_entry.PositionPicture();
     const Rect old_place = p ? p->screen_rect : Rect{};
     if (p) DropPictureAndRepaint(*p, 0);
-    if (s->StepMove(frame_time)) {
-        sprite_move = 0;
-        moving_slot = -1;
+    if (s->StepMove(wait_.frame_time)) {
+        screen_.sprite_move = 0;
+        screen_.moving_slot = -1;
         s->shown = 1;
         s->pose_changed = 0;
     }
     const int32_t x = Truncate(s->move_x), y = Truncate(s->move_y);
     if (p) p->screen_rect = PlacementRect(x, y, p->width, p->height);
-    moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{x, y}, layer, s->number, 1,
-                                         DisplayEntry::kCommitted, moving_slot);
+    screen_.moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{x, y}, layer, s->number, 1,
+                                         DisplayEntry::kCommitted, screen_.moving_slot);
     // A sprite that passes over the shown message window would wipe its text: the text is
     // drawn again over the repainted areas.
     const Rect window = text_win.WindowRect();
@@ -245,17 +245,17 @@ void MainExecutive::StepSpriteMove() {
 }
 
 void MainExecutive::FinishSpriteMove() {
-    if (!sprite_move) return;
-    AnimationSlot* s = moving_slot >= 0 && moving_slot < draw_.SlotCount() ? draw_.Slot(moving_slot) : nullptr;
-    sprite_move = 0;
-    moving_slot = -1;
+    if (!screen_.sprite_move) return;
+    AnimationSlot* s = screen_.moving_slot >= 0 && screen_.moving_slot < draw_.SlotCount() ? draw_.Slot(screen_.moving_slot) : nullptr;
+    screen_.sprite_move = 0;
+    screen_.moving_slot = -1;
     if (!s) return;
     const int32_t g = s->GetCurrentPicture(-1);
     const int32_t layer = s->CurrentLayer();
     PicturePtr p = lzw_.Pictures().GetCachedPicture(g);
-    moving_entry.x = Truncate(s->move_x);
-    moving_entry.y = Truncate(s->move_y);
-    moving_entry.PositionPicture();
+    screen_.moving_entry.x = Truncate(s->move_x);
+    screen_.moving_entry.y = Truncate(s->move_y);
+    screen_.moving_entry.PositionPicture();
     if (p) DropPictureAndRepaint(*p, 1);
     s->moving = 0;
     s->move_x = float(s->move_end_x);
@@ -263,13 +263,13 @@ void MainExecutive::FinishSpriteMove() {
     s->shown = 1;
     s->pose_changed = 0;
     if (p) p->screen_rect = PlacementRect(s->move_end_x, s->move_end_y, p->width, p->height);
-    moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{s->move_end_x, s->move_end_y}, layer,
+    screen_.moving_entry = draw_.AddDisplayEntry(lzw_.Pictures(), lzw_, g, Point{s->move_end_x, s->move_end_y}, layer,
                                          s->number, 1, DisplayEntry::kCommitted, -1);
     if (p) RepaintPictureArea(*p, 1);
 }
 
 int32_t MainExecutive::SpriteMoveClickMode() {
-    AnimationSlot* s = moving_slot >= 0 && moving_slot < draw_.SlotCount() ? draw_.Slot(moving_slot) : nullptr;
+    AnimationSlot* s = screen_.moving_slot >= 0 && screen_.moving_slot < draw_.SlotCount() ? draw_.Slot(screen_.moving_slot) : nullptr;
     return s ? s->move_click_mode : 0;
 }
 
@@ -283,11 +283,11 @@ void MainExecutive::SetSlotShake(int32_t n) {
     s.shake_kind = kind;
     s.shake_amplitude = FetchIntArg();
     s.shake_period = FetchIntArg();
-    sprite_shake = 1;
+    screen_.sprite_shake = 1;
 }
 
 void MainExecutive::ReloadSlotsAfterLoad() {
-    sprite_shake = 0;
+    screen_.sprite_shake = 0;
     for (const auto& [layer, e] : draw_.Entries()) {
         if (layer < 0 || layer >= draw_.LayerCount()) continue;
         AnimationSlot* s = e.slot >= 0 && e.slot < draw_.SlotCount() ? draw_.Slot(e.slot) : nullptr;
@@ -298,7 +298,7 @@ void MainExecutive::ReloadSlotsAfterLoad() {
             s->previous_playing = 0;
             draw_.ReloadSlotPictures(lzw_.Pictures(), lzw_, *s, slot_animation);
         }
-        if (s->shake_kind != -1) sprite_shake = 1;
+        if (s->shake_kind != -1) screen_.sprite_shake = 1;
     }
 }
 
@@ -316,7 +316,7 @@ void MainExecutive::OpLoadAnimation() {
     const int32_t layer = FetchValueArg();
     draw_.Animations().LoadAnimation(lzw_, number, x, y);
     draw_.AnimationLayers().emplace(layer, number);
-    frame_animations = 1;
+    screen_.frame_animations = 1;
 }
 
 void MainExecutive::OpReleaseAnimation() {
@@ -344,11 +344,11 @@ void MainExecutive::UpdateAnimationObjects() {
             if (CAnimation* a = draw_.Animations().Find(it->second)) StepAnimationObject(*a, layer);
         }
     }
-    frame_animations = result;
+    screen_.frame_animations = result;
 }
 
 int32_t MainExecutive::StepAnimationObject(CAnimation& a, int32_t layer) {
-    if (!a.Advance(frame_time)) return 0;
+    if (!a.Advance(wait_.frame_time)) return 0;
     if (a.previous_picture != -1 && a.shown) draw_.RemoveDisplayEntry(a.previous_picture, DisplayEntry::kNoSlot);
     lzw_.LoadPicture(a.picture, a.x, a.y);
     if (PicturePtr p = lzw_.Pictures().GetCachedPicture(a.picture)) {

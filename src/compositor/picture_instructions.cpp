@@ -54,7 +54,7 @@ int32_t MainExecutive::RemovePlacedObject(const DisplayEntry& entry, int32_t ref
 }
 
 bool MainExecutive::EffectGateHolds() const {
-    return (skip_mode && skip_effects_while_skipping) || transitions_off != 0;
+    return (skip_mode && settings_.skip_effects_while_skipping) || settings_.transitions_off != 0;
 }
 
 // ---- Instructions ----
@@ -99,20 +99,20 @@ void MainExecutive::OpQueueRemovePicture() {
     if (!entry.picture) return;
     RemovePlacedObject(entry, 1);
     draw_.RemoveDisplayEntry(picture, DisplayEntry::kNoSlot);
-    removed_entries.push_back(std::move(entry));
+    screen_.removed_entries.push_back(std::move(entry));
 }
 
 // 26: the kept entries come back, visible, and their areas are repainted.
 void MainExecutive::OpReplaceQueuedPictures() {
-    for (const DisplayEntry& kept : removed_entries) {
+    for (const DisplayEntry& kept : screen_.removed_entries) {
         kept.PositionPicture();
         DisplayEntry entry = kept;
         entry.visible = 1;
         draw_.InsertDisplayEntry(std::move(entry));
     }
-    for (const DisplayEntry& kept : removed_entries)
+    for (const DisplayEntry& kept : screen_.removed_entries)
         if (kept.picture) RepaintPictureArea(*kept.picture, 0);
-    removed_entries.clear();
+    screen_.removed_entries.clear();
     RefreshMessageWindow();
 }
 
@@ -137,7 +137,7 @@ void MainExecutive::OpClearAllWithTransition() {
         StartTransition(transition, 1);
     }
     slot_animation = 0;
-    sprite_shake = 0;
+    screen_.sprite_shake = 0;
 }
 
 // 39: n. n >= 0: the background colour (COLORREF), and no fill picture is held. n < 0:
@@ -285,19 +285,19 @@ void MainExecutive::OpSetLayerSwitchOff() { draw_.SetRemovalRepaintSwitch(0); }
 // once; 1: both are freed. Nothing reads them.
 void MainExecutive::OpCaptureBuffers() {
     const int32_t v = FetchValueArg();
-    if (v == 0 && capture_buffer.empty()) {
+    if (v == 0 && screen_.capture_buffer.empty()) {
         const int32_t W = draw_.ScreenWidth(), H = draw_.ScreenHeight();
         if (W <= 0 || H <= 0) return;
         // 8 bits per channel, three channels, no padding.
         const size_t row_bytes = size_t(W) * 3;
-        capture_buffer.assign(row_bytes * size_t(H), 0);
-        capture_rows.assign(size_t(H), nullptr);
+        screen_.capture_buffer.assign(row_bytes * size_t(H), 0);
+        screen_.capture_rows.assign(size_t(H), nullptr);
         for (int32_t i = 0; i < H; ++i)
-            capture_rows[size_t(H - 1 - i)] = capture_buffer.data() + size_t(i) * row_bytes;
+            screen_.capture_rows[size_t(H - 1 - i)] = screen_.capture_buffer.data() + size_t(i) * row_bytes;
     } else if (v == 1) {
-        capture_buffer.clear();
-        capture_buffer.shrink_to_fit();
-        capture_rows.clear();
-        capture_rows.shrink_to_fit();
+        screen_.capture_buffer.clear();
+        screen_.capture_buffer.shrink_to_fit();
+        screen_.capture_rows.clear();
+        screen_.capture_rows.shrink_to_fit();
     }
 }

@@ -37,7 +37,7 @@ void MainExecutive::StepTimelineFrame(bool skip) {
     AnimationTimeline& timeline = draw_.Timeline();
     // A skip, or skipping to the next unread page, runs the timeline to its end at once.
     const bool to_end = skip || skip_to_unread == 1;
-    draw_.PlayTimelineRow(to_end ? std::max(timeline.TotalTime(), 10) : frame_time);
+    draw_.PlayTimelineRow(to_end ? std::max(timeline.TotalTime(), 10) : wait_.frame_time);
     if (!timeline.Finished()) return;
     timeline_.active = 0;
     ApplyTimelineClosingRecords();

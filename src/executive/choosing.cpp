@@ -102,7 +102,7 @@ void MainExecutive::OnSelectByKey(int32_t n) {
 }
 
 void MainExecutive::OnCancelSelection(int32_t, int32_t) {
-    if (input_lock || sprite_move) return;
+    if (input_lock || screen_.sprite_move) return;
     if (choice_shown) {
         CSelectWin& w = WindowOfMode(text_win);
         if (w.cancel_value == -1) {

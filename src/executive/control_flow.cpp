@@ -46,20 +46,20 @@ void MainExecutive::SeekScriptLine(int32_t n) {
 }
 
 void MainExecutive::ReturnFromCall() {
-    if (call_stack.empty()) {
+    if (vars_.call_stack.empty()) {
         JumpToScript(0);
         return;
     }
-    CallFrame frame = std::move(call_stack.back());
-    call_stack.pop_back();
+    CallFrame frame = std::move(vars_.call_stack.back());
+    vars_.call_stack.pop_back();
     script_.if_depth = 0;
     JumpToScript(frame.script);
     CurrentScript().SeekLine(frame.line);
     script_.next_line = CurrentScript().CopyCurrentLine();
     message_text_position = frame.message_text_position;
     script_.if_depth = frame.if_depth;
-    call_local_variables = std::move(frame.call_locals);
-    call_local_count = frame.call_local_count;
+    vars_.call_local_variables = std::move(frame.call_locals);
+    vars_.call_local_count = frame.call_local_count;
 }
 
 // -1: a text line (the typewriter has handled it in this step).
@@ -95,7 +95,7 @@ void MainExecutive::OpCallScript() {
 }
 
 void MainExecutive::ThrowIfCallStackFull() {
-    if (call_stack.size() >= kMaxCallDepth) {
+    if (vars_.call_stack.size() >= kMaxCallDepth) {
         static const std::string kTooDeep = Sjis("スクリプトの呼び出しが深すぎます");
         ThrowLineError(kTooDeep);
     }
@@ -108,11 +108,11 @@ void MainExecutive::PushCallFrame(int32_t resume_line) {
     frame.line = resume_line;
     frame.message_text_position = message_text_position;
     frame.if_depth = script_.if_depth;
-    frame.call_locals = std::move(call_local_variables);
-    frame.call_local_count = call_local_count;
-    call_local_variables.clear();
-    call_local_count = 0;
-    call_stack.push_back(std::move(frame));
+    frame.call_locals = std::move(vars_.call_local_variables);
+    frame.call_local_count = vars_.call_local_count;
+    vars_.call_local_variables.clear();
+    vars_.call_local_count = 0;
+    vars_.call_stack.push_back(std::move(frame));
 }
 
 // 11: n script, n line.
@@ -181,8 +181,8 @@ void MainExecutive::OpIfExpression() {
 
 // 31: n milliseconds; the tick counts them down with the frame time.
 void MainExecutive::OpWait() {
-    timed_wait_remaining = FetchIntArg();
-    timed_wait = 1;
+    wait_.timed_wait_remaining = FetchIntArg();
+    wait_.timed_wait = 1;
 }
 
 // 143: n|v milliseconds: blocks until more than that many have passed since the previous
@@ -201,64 +201,64 @@ void MainExecutive::OpWaitSinceLast() {
 }
 
 void MainExecutive::SetUpWaitForInput() {
-    input_wait = 1;
+    wait_.input_wait = 1;
     if (!skip_mode && !instant_display) StopClickWaitIcon();
     if (message_click_wait) {
         message_click_wait = 0;
-        message_saved_click_wait = 1;
+        wait_.message_saved_click_wait = 1;
     }
 }
 
 // 50: n left, n right, n wheel toward, n wheel away.
 void MainExecutive::OpWaitInputJump() {
-    input_target_left = FetchIntArg();
-    input_target_right = FetchIntArg();
-    input_target_wheel_toward = FetchIntArg();
-    input_target_wheel_away = FetchIntArg();
+    wait_.input_target_left = FetchIntArg();
+    wait_.input_target_right = FetchIntArg();
+    wait_.input_target_wheel_toward = FetchIntArg();
+    wait_.input_target_wheel_away = FetchIntArg();
     SetUpWaitForInput();
 }
 
 // 100: n input line, n time-out line, n time-out ms.
 void MainExecutive::OpWaitInputWithTimeout() {
-    input_target_left = FetchIntArg();
-    input_target_right = FetchIntArg();
+    wait_.input_target_left = FetchIntArg();
+    wait_.input_target_right = FetchIntArg();
     int32_t ms = FetchIntArg();
-    input_timeout = ms;
-    input_elapsed = 0;
+    wait_.input_timeout = ms;
+    wait_.input_elapsed = 0;
     SetUpWaitForInput();
 }
 
 void MainExecutive::JumpOnInput(uint32_t code, uint32_t flags) {
     int32_t target = 0;
-    if (input_timeout != -1) {
+    if (wait_.input_timeout != -1) {
         // Any input counts as the input line while a time-out is armed.
-        target = input_target_left;
-        input_timeout = -1;
-        input_elapsed = -1;
+        target = wait_.input_target_left;
+        wait_.input_timeout = -1;
+        wait_.input_elapsed = -1;
     } else if (code == Msg::LButtonUp) {
-        target = input_target_left;
+        target = wait_.input_target_left;
     } else if (code == Msg::RButtonUp) {
-        target = input_target_right;
+        target = wait_.input_target_right;
     } else if (code == Msg::MouseWheel) {
-        target = (flags & 0x8000u) ? input_target_wheel_toward : input_target_wheel_away;
+        target = (flags & 0x8000u) ? wait_.input_target_wheel_toward : wait_.input_target_wheel_away;
     }
-    input_wait = 0;
+    wait_.input_wait = 0;
     SeekScriptLine(target);
 }
 
 void MainExecutive::TickInputWaitTimeout(int32_t ms) {
-    input_elapsed = int32_t(uint32_t(input_elapsed) + uint32_t(ms));
-    if (input_elapsed < input_timeout) return;
-    int32_t target = input_target_right;
-    input_timeout = -1;
-    input_elapsed = -1;
-    input_wait = 0;
+    wait_.input_elapsed = int32_t(uint32_t(wait_.input_elapsed) + uint32_t(ms));
+    if (wait_.input_elapsed < wait_.input_timeout) return;
+    int32_t target = wait_.input_target_right;
+    wait_.input_timeout = -1;
+    wait_.input_elapsed = -1;
+    wait_.input_wait = 0;
     SeekScriptLine(target);
 }
 
 // 122: n line. 123: none.
-void MainExecutive::OpSetClickJump() { click_jump_line = FetchIntArg(); }
-void MainExecutive::OpClearClickJump() { click_jump_line = -1; }
+void MainExecutive::OpSetClickJump() { wait_.click_jump_line = FetchIntArg(); }
+void MainExecutive::OpClearClickJump() { wait_.click_jump_line = -1; }
 
 // 103, 104.
 void MainExecutive::OpPauseAnimations() {
@@ -289,16 +289,16 @@ void MainExecutive::ReturnFromMenuScript() {
         auto_set_aside = 0;
     }
     // 2. Frames of menu and button calls keep the call-local variables as they are.
-    if (!call_stack.empty()) {
-        CallFrame frame = std::move(call_stack.back());
-        call_stack.pop_back();
+    if (!vars_.call_stack.empty()) {
+        CallFrame frame = std::move(vars_.call_stack.back());
+        vars_.call_stack.pop_back();
         JumpToScript(frame.script);
         CurrentScript().SeekLine(frame.line);
         script_.next_line = CurrentScript().CopyCurrentLine();
         message_text_position = frame.message_text_position;
         script_.if_depth = frame.if_depth;
-        if (message_saved_click_wait == 1) message_click_wait = 1;
-        message_saved_click_wait = 0;
+        if (wait_.message_saved_click_wait == 1) message_click_wait = 1;
+        wait_.message_saved_click_wait = 0;
     } else {
         JumpToScript(0);
     }
@@ -326,7 +326,7 @@ void MainExecutive::OpReturnTwice() {
     ReturnFromMenuScript();
     ReturnFromCall();
     if (message_click_wait) {
-        message_saved_click_wait = 1;
+        wait_.message_saved_click_wait = 1;
         message_click_wait = 0;
     }
     ResetMessagePage();
@@ -337,16 +337,16 @@ void MainExecutive::OpReturnTwice() {
 void MainExecutive::ResetToTitle() {
     // 1.
     script_.if_depth = 0;
-    call_stack.clear();
+    vars_.call_stack.clear();
     // 2-3. Animation slots, the display list and the screen captures.
     ResetCompositorForTitle();
     // 4.
-    for (int64_t k = 0; k <= game_variable_count; ++k) game_variables[int32_t(k)] = 0;
+    for (int64_t k = 0; k <= vars_.game_variable_count; ++k) vars_.game_variables[int32_t(k)] = 0;
     // 5-7. The message window, sound and the choice windows.
     ResetMessageWindowForTitle();
     ResetSoundForTitle();
     // 8. The arrays are rebuilt empty (the initial contents come from the archive).
-    for (auto& [number, array] : variable_arrays) array.clear();
+    for (auto& [number, array] : vars_.variable_arrays) array.clear();
     LoadInitialArrays();
     LoadItemPanelDefinition();
     // 9.
@@ -359,8 +359,8 @@ void MainExecutive::ResetToTitle() {
     }
     // 10-11.
     ResetButtonSetsForTitle();
-    call_local_variables.clear();
-    call_local_count = 0;
+    vars_.call_local_variables.clear();
+    vars_.call_local_count = 0;
     // 12. The picture cache.
     ReleaseAllPictures();
     // 13.

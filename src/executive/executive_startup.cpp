@@ -54,19 +54,19 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
         }
         draw_.InitDrawSurface(s.W, s.H, s.L);
         // The save list's styles, for the normal and the quick-save slot lists.
-        LoadSaveListStyle(lzw_.SystemRecord(5), save_slot_table);
-        LoadSaveListStyle(lzw_.SystemRecord(5), quick_slot_table);
-        save_list_style_loaded = true;
+        LoadSaveListStyle(lzw_.SystemRecord(5), saves_.save_slot_table);
+        LoadSaveListStyle(lzw_.SystemRecord(5), saves_.quick_slot_table);
+        saves_.save_list_style_loaded = true;
         // Region groups and button sets of the archive.
         LoadRegionGroupsAndMaps();
 
         // Phase 4: the wait state is set; fonts, colours, variables and tables follow.
-        frame_time = 0;
-        timed_wait = 0;
-        timed_wait_remaining = 0;
-        sprite_move = 0;
-        input_wait = 0;
-        movie_playing = 0;
+        wait_.frame_time = 0;
+        wait_.timed_wait = 0;
+        wait_.timed_wait_remaining = 0;
+        screen_.sprite_move = 0;
+        wait_.input_wait = 0;
+        wait_.movie_playing = 0;
         script_.previous_script = -1;
         save_snapshot = 0;
         script_.startup_phase = 4;

@@ -41,7 +41,7 @@ void MainExecutive::Tick(MessageRecord* message) {
     if (!script_.running) return;
     try {
         // 2. A waiting executive does not spin at full speed.
-        if (MessageClickWait() || button_set_wait || timed_wait || input_wait) {
+        if (MessageClickWait() || button_set_wait || wait_.timed_wait || wait_.input_wait) {
             if (platform_.clock) platform_.clock->Sleep(1);
         }
         // 3.
@@ -63,22 +63,22 @@ void MainExecutive::Tick(MessageRecord* message) {
             slot_animation = TickSlotAnimations();
             slot_animation_kept = slot_animation;
         }
-        if (sprite_shake && slot_work_allowed) sprite_shake = TickSpriteShake();
+        if (screen_.sprite_shake && slot_work_allowed) screen_.sprite_shake = TickSpriteShake();
         // 7-9. Voices and music.
         PollSound();
         if (StepMusicFadeOut()) return;
         // 10.
-        if (movie_playing) {
+        if (wait_.movie_playing) {
             if (PollMovie()) return;
-            movie_playing = 0;
+            wait_.movie_playing = 0;
         }
         // 11.
-        if (sprite_move) {
+        if (screen_.sprite_move) {
             StepSpriteMove();
             return;
         }
         // 12.
-        if (timed_wait) {
+        if (wait_.timed_wait) {
             TickTimedWait();
             return;
         }
@@ -101,12 +101,12 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 15.
-        if (voice_wait == 1) return;
+        if (wait_.voice_wait == 1) return;
         // 16.
-        if (frame_animations) UpdateAnimationObjects();
+        if (screen_.frame_animations) UpdateAnimationObjects();
         // 17.
-        if (input_wait) {
-            if (input_timeout != -1) TickInputWaitTimeout(frame_time);
+        if (wait_.input_wait) {
+            if (wait_.input_timeout != -1) TickInputWaitTimeout(wait_.frame_time);
             return;
         }
         // 18.
@@ -132,23 +132,23 @@ void MainExecutive::ReportScriptError(const ScriptException& e) {
 }
 
 void MainExecutive::TickTimedWait() {
-    timed_wait_remaining = int32_t(uint32_t(timed_wait_remaining) - uint32_t(frame_time));
-    if (timed_wait_remaining <= 0) {
-        timed_wait = 0;
-        timed_wait_remaining = 0;
+    wait_.timed_wait_remaining = int32_t(uint32_t(wait_.timed_wait_remaining) - uint32_t(wait_.frame_time));
+    if (wait_.timed_wait_remaining <= 0) {
+        wait_.timed_wait = 0;
+        wait_.timed_wait_remaining = 0;
     }
 }
 
 void MainExecutive::LoadNextScriptLine() {
     script_.next_line = CurrentScript().CopyCurrentLine();
     if (script_.next_line.IsFileEnd()) {
-        if (!call_stack.empty()) {
+        if (!vars_.call_stack.empty()) {
             ReturnFromCall();
         } else {
             JumpToScript(0);
         }
-        call_local_variables.clear();
-        call_local_count = 0;
+        vars_.call_local_variables.clear();
+        vars_.call_local_count = 0;
     }
     script_.current_line.Clear();
     CurrentScript().AdvanceLine();
@@ -170,7 +170,7 @@ void MainExecutive::StepScript() {
     if (MessageClickWait()) {
         if (instant_display) return;
         if (!PlayDeferredVoice()) return;
-        if (AutoModeTimer(frame_time) == 1) {
+        if (AutoModeTimer(wait_.frame_time) == 1) {
             if (run_mode == 1) return;
             message_click_wait = 0;
             if (text_win.page.finish_on_click) FinishMessage();

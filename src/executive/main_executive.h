@@ -19,6 +19,8 @@
 #include "archive/lzw.h"
 #include "archive/mersenne_twister.h"
 #include "archive/save_image.h"
+#include "saves/global_settings.h"
+#include "saves/save_file_state.h"
 #include "saves/global_save_state.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
@@ -26,9 +28,12 @@
 #include "compositor/slot_services.h"
 #include "compositor/timeline_state.h"
 #include "compositor/dirty_rect_queue.h"
+#include "compositor/screen_state.h"
 #include "executive/call_frame.h"
 #include "executive/script_operands.h"
 #include "executive/script_state.h"
+#include "executive/variable_state.h"
+#include "executive/wait_state.h"
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -44,9 +49,6 @@
 class ScriptException;
 class SettingsDisplay;
 struct SystemSettings;
-
-// Script arrays: array number -> (element -> value).
-using VariableArrays = std::map<int32_t, std::map<int32_t, int32_t>>;
 
 class MainExecutive : public CData {
 public:
@@ -77,7 +79,16 @@ public:
     // anything (0: pass on every display refresh; pass_deadline.cpp).
     int32_t IdleMilliseconds();
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
-    void SetFrameTime(int32_t ms) { frame_time = ms; }
+    void SetFrameTime(int32_t ms) { wait_.frame_time = ms; }
+    // The waits, their targets and the last input (read-only view).
+    const WaitState& Waits() const { return wait_; }
+    // What the window messages tell of the mouse: its last position in game pixels and
+    // the last released button (1 left, 9999 right).
+    void SetMousePosition(int32_t x, int32_t y) {
+        wait_.last_mouse_x = x;
+        wait_.last_mouse_y = y;
+    }
+    void SetReleasedButton(int32_t button) { wait_.last_released_button = button; }
     void ReportScriptError(const ScriptException& e);
     void StepScript();
     void LoadNextScriptLine();
@@ -93,7 +104,16 @@ public:
     int ReadGlobalSaveBytes(const uint8_t* data, size_t size);
     // The header's text-speed choice and sound switches applied (ReadGlobalSave only).
     void ApplyRestoredSettings();
+    // The options of the global save file (read-only view).
+    const GlobalSettings& SavedOptions() const { return settings_; }
+    // The text-speed menu item the program checked.
+    void SetTextSpeedChoice(int32_t command) { settings_.text_speed_choice = command; }
     std::string GlobalSavePath() const;
+    // The folder of the save files and the global save file, chosen by the program.
+    void SetSaveFolder(const std::string& folder) { saves_.save_folder = folder; }
+    const std::string& SaveFolder() const { return saves_.save_folder; }
+    // The save image, the dialog's slot tables and outcome (read-only view).
+    const SaveFileState& SaveFiles() const { return saves_; }
     // Where the writer takes the current full-screen flag and scaling from (the shell's
     // display state).
     void SetDisplayWordsSource(std::function<void(int32_t& full_screen, int32_t& scaling)> source) {
@@ -174,6 +194,8 @@ public:
     void SetVariable(int32_t index, int32_t value);
     int32_t GetVariable(int32_t index);
     std::map<int32_t, int32_t>& GlobalFlags();
+    // The banks, arrays, tables, registers and the call stack (read-only view).
+    const VariableState& Variables() const { return vars_; }
 
     // --- Control flow -----------------------------------------------------------------
     // 1 when script n was loaded; 0 when it does not exist (nothing changes then).
@@ -417,10 +439,16 @@ public:
     bool SlotFrameState(int32_t slot, int32_t& shown, int32_t& frame_index);
     // The areas of the frame buffer changed this pass, presented once per loop pass.
     void QueueDirtyArea(int32_t x, int32_t y, int32_t width, int32_t height) {
-        dirty_rects.QueueArea(x, y, width, height);
+        screen_.dirty_rects.QueueArea(x, y, width, height);
     }
-    void QueueDirtyRect(const Rect& r) { dirty_rects.QueueRect(r); }
-    DirtyRectQueue dirty_rects;
+    void QueueDirtyRect(const Rect& r) { screen_.dirty_rects.QueueRect(r); }
+    // The presenter takes the queued areas one by one, oldest first.
+    bool TakeDirtyRect(Rect& r) { return screen_.dirty_rects.TakeFront(r); }
+    // Repeats and overlapping areas of the pass are merged before the presenter takes them.
+    void CoalesceDirtyRects() { screen_.dirty_rects.Coalesce(); }
+    const DirtyRectQueue& DirtyRects() const { return screen_.dirty_rects; }
+    // The sprite move, shakes, animations, set-aside entries and captures (read-only view).
+    const ScreenState& Screen() const { return screen_; }
     // The message window's flags the executive reads and sets.
     bool MessageClickWait() const;
     bool MessageHoldsMessage() const;
@@ -488,8 +516,6 @@ public:
     void RemoveIconFrameEntries(CAnimation* icon);
     // What the compositor's slot work needs from the executive and the message window.
     SlotDrawServices SlotServices();
-    int32_t moving_slot = -1;   // the slot of the running sprite move, -1 none
-    DisplayEntry moving_entry;  // its entry during the move
 
     // --- Pictures and screen changes (compositor/) --------------------------------------
     // The whole-screen transition start: the whole-screen slot carries `transition`, the
@@ -589,9 +615,9 @@ public:
     void ComposeSaveImage();
     // Refills the save and quick-save slot tables from the slot files (save_load_menu.cpp).
     void ScanSaveSlots();
-    // Opcodes 63 and 64: the save/load dialog in RunMode 2, then the chosen slot written
-    // or read.
-    void RunSaveLoadDialog();
+    // Opcodes 63 and 64: the save/load dialog in RunMode 2 in `mode` (0 save, 1 load), then
+    // the chosen slot written or read; `result_variable` receives the outcome.
+    void RunSaveLoadDialog(int32_t mode, int32_t result_variable);
     // Window buttons of the message window (the current window-button set).
     struct WindowButton {
         int32_t index = -1;
@@ -660,70 +686,34 @@ public:
     std::vector<RegionGroup> startup_region_groups;
 
     // --- Save title -------------------------------------------------------------------
-    const std::string& SaveTitle() const { return save_title; }
+    const std::string& SaveTitle() const { return saves_.save_title; }
     // "[hh:mm yyyy,mm/dd]" of the wall clock (hour and minute -1, the date 0 when there is
     // no clock).
     std::string TimeStampText();
 
     // --- State ------------------------------------------------------------------------
-    int32_t quit_confirmation = 1;
     // RunMode: 0 script running; 1 a choice window or button set waits; 2 the save/load
     // dialog is open (other modal dialogs leave it); 3 a timeline plays instead of the
-    // tick; 4 the item-list panel owns input. The kept copy restores it after the dialog.
+    // tick; 4 the item-list panel owns input. The kept copy (WaitState) restores it after
+    // the dialog.
     int32_t run_mode = 0;
-    int32_t kept_run_mode = 0;
-    int32_t frame_time = 0;
-    int32_t full_screen_setting = 0;
 
-    std::string save_folder;
-    SaveImage save_image;
-
-    // Calls and variables.
-    std::deque<CallFrame> call_stack;
-    std::map<int32_t, int32_t> game_variables;
-    std::map<int32_t, int32_t> global_variables;
-    std::map<int32_t, int32_t> call_local_variables;
-    int32_t game_variable_count = 0;    // A ("NV:")
-    int32_t global_variable_count = 0;  // B ("GV:")
-    int32_t call_local_count = 0;       // L: declarations since the last call or return
-    int32_t array_count = 0;            // "AV:"
-    VariableArrays variable_arrays;
-    std::vector<ScriptTable> script_tables;
-    std::array<int32_t, 10> value_registers{};
 
     // Wait and input state.
     int32_t choice_shown = 0;
     int32_t button_set_wait = 0;
-    int32_t timed_wait = 0;
-    int32_t timed_wait_remaining = 0;
-    int32_t input_wait = 0;
-    // Input-wait targets: left click, right click, wheel toward, wheel away.
-    int32_t input_target_left = 0;
-    int32_t input_target_right = 0;
-    int32_t input_target_wheel_toward = 0;
-    int32_t input_target_wheel_away = 0;
-    int32_t input_timeout = -1;  // ms, -1 none
-    int32_t input_elapsed = -1;
-    int32_t sprite_move = 0;
-    int32_t movie_playing = 0;
     int32_t resume_selection_request = 0;
     int32_t slot_animation = 0;
     int32_t slot_animation_kept = 0;
-    int32_t sprite_shake = 0;
-    int32_t frame_animations = 0;
     int32_t skip_to_next_choice = 0;  // 0, 1, or 2 (ends at the next step)
     int32_t skip_to_unread = 0;       // 0, 1, or 2
     int32_t no_more_choices = 0;
-    int32_t click_jump_line = -1;
     int32_t message_text_position = 0;
     int32_t save_snapshot = 0;
     int32_t input_lock = 0;
     int32_t right_click_lock = 0;
     int32_t skip_mode = 0;
     int32_t instant_display = 0;
-    int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
-    // The flag a wait or menu call sets the message window's click wait aside in.
-    int32_t message_saved_click_wait = 0;
 
     // The current button set (save block fields 20, 21): its archive entry number (-1
     // none), result variable, per-button mode and each button's enabled flag.
@@ -734,11 +724,7 @@ public:
 
     // The message window (with its choice windows).
     CTextWin text_win;
-    // Input and choosing: the last mouse position in game pixels, the last released
-    // button (1 left, 9999 right), the button-set flags, the kept choice windows.
-    int32_t last_mouse_x = 0;
-    int32_t last_mouse_y = 0;
-    int32_t last_released_button = 0;
+    // Input and choosing: the button-set flags, the kept choice windows.
     int32_t enabled_only = 0;
     int32_t kept_set = 0;
     int32_t kept_list = 0;
@@ -753,43 +739,10 @@ public:
     int32_t kept_skip_unread_option = 0;
     int32_t ctrl_held = 0;
 
-    std::string save_title;
-    std::string stored_string;  // opcode 60; kept masked, nothing reads it
 
-    // Settings kept in the global save file that have no other owner yet.
-    int32_t start_counter = 0;         // grows by one per start that read the file
-    int32_t full_screen_scaling = 0;   // 0 exclusive, 1 stretched
-    int32_t text_speed_choice = 0;     // menu command of the text speed, 0 none
-    int32_t option_words[3] = {32796, 32796, 32796};  // carried through the settings dialog
-    // The save/load dialog's outcome: result variable of opcode 63/64, mode (0 save,
-    // 1 load), the chosen slot (-1 none) with its file path and status (1 valid, 0 no
-    // file, -1 other version).
-    int32_t save_result_variable = -1;
-    int32_t save_load_mode = 0;
-    int32_t chosen_slot = -1;
-    int32_t slot_chosen = 0;
-    std::string chosen_slot_path;
-    int32_t chosen_slot_status = 0;
-    // The save/load dialog's slot tables (the save table's mode word is the dialog's mode),
-    // and the slot shown first when it opens: 0..99 a save slot, 100 + n quick-save slot n,
-    // -1 until a scan finds a save.
-    SaveSlotList save_slot_table;
-    SaveSlotList quick_slot_table;
-    int32_t first_shown_slot = -1;
-    bool save_list_style_loaded = false;
     // The sound manager: one-shot slots, voice state, volumes and switches.
     Sound sound;
 
-    // Persistent options (global save): transitions complete at once and effects are not
-    // started while skipping; 1 = every transition completes at once, and any non-zero
-    // value keeps effects from starting.
-    int32_t skip_effects_while_skipping = 1;
-    int32_t transitions_off = 0;
-    // Entries removed by opcode 25 until opcode 26 puts them back.
-    std::vector<DisplayEntry> removed_entries;
-    // Opcode 149's buffers: row size x H bytes and the H row pointers (bottom-up).
-    std::vector<uint8_t> capture_buffer;
-    std::vector<uint8_t*> capture_rows;
 
     // --- Message window: showing, click wait, auto and skip modes, read flags (windows/) --
     // Frame kind 2 reads a transition operand when `take_transition` is set.
@@ -812,8 +765,6 @@ public:
     int32_t current_line_read = 0;
     int32_t kept_read_flag = 0;
     int32_t menu_read_flag = 0;
-    // The compositor's window-off flag (opcodes 68 and 69).
-    int32_t window_off = 0;
     // The click-wait icon: made resident from the archive at the window's set-up; the
     // window's placement count it was last started for.
     void LoadClickWaitIcon();
@@ -866,6 +817,11 @@ private:
 
     // --- State groups, each declared by the subsystem that uses it -----------------------
     ScriptState script_;
+    WaitState wait_;
+    VariableState vars_;
+    SaveFileState saves_;
+    GlobalSettings settings_;
+    ScreenState screen_;
     GlobalSaveState global_save_;
     SoundSwitches sound_switches_;
     TabDialog settings_dialog_;

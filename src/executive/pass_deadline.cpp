@@ -13,16 +13,16 @@ int32_t MainExecutive::IdleMilliseconds() {
     if (run_mode == 3 || run_mode == 4) return 0;
     if (!Running()) return kLongest;
     const bool waiting_for_player =
-        MessageClickWait() || button_set_wait || (input_wait && input_timeout == -1);
-    if (!waiting_for_player && !timed_wait) return 0;
-    const bool moving = resume_selection_request || item_panel_.active || sprite_move ||
-                        movie_playing || sprite_shake || frame_animations || timeline_.active || skip_mode ||
-                        skip_to_next_choice || skip_to_unread || auto_mode || voice_wait ||
+        MessageClickWait() || button_set_wait || (wait_.input_wait && wait_.input_timeout == -1);
+    if (!waiting_for_player && !wait_.timed_wait) return 0;
+    const bool moving = resume_selection_request || item_panel_.active || screen_.sprite_move ||
+                        wait_.movie_playing || screen_.sprite_shake || screen_.frame_animations || timeline_.active || skip_mode ||
+                        skip_to_next_choice || skip_to_unread || auto_mode || wait_.voice_wait ||
                         sound.voice_playing || sound.bg_voice_set || MusicFileFading() ||
                         TransitionRunning() || ScreenEffectRunning() || DisplayChangePending();
     if (moving) return 0;
     int32_t idle = kLongest;
-    if (timed_wait) idle = std::min(idle, std::max(timed_wait_remaining, 0));
+    if (wait_.timed_wait) idle = std::min(idle, std::max(wait_.timed_wait_remaining, 0));
     if (slot_animation) {
         const int32_t slots = draw_.MillisecondsToNextSlotChange();
         if (slots >= 0) idle = std::min(idle, slots);

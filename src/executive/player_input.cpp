@@ -15,7 +15,7 @@ void MainExecutive::SetMessageWaitForClick(int32_t on) {
 
 void MainExecutive::SuspendMessageClickWait() {
     if (message_click_wait == 1 || text_win.page.wait_for_click == 1) {
-        message_saved_click_wait = 1;
+        wait_.message_saved_click_wait = 1;
         text_win.page.click_wait_suspended = 1;
     }
     SetMessageWaitForClick(0);
@@ -29,7 +29,7 @@ void MainExecutive::ContinueAtLine(int32_t n) {
 }
 
 void MainExecutive::CompletePage() {
-    if (text_win.shown == 1 && !MessageClickWait() && !movie_playing && !MusicFileFading())
+    if (text_win.shown == 1 && !MessageClickWait() && !wait_.movie_playing && !MusicFileFading())
         text_win.current_ms_per_char = 0;
 }
 
@@ -43,9 +43,9 @@ void MainExecutive::SetAutoModeAside() {
 int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
     // 1-2.
     if (input_lock) return 0;
-    if (click_jump_line != -1) {
-        ContinueAtLine(click_jump_line);
-        click_jump_line = -1;
+    if (wait_.click_jump_line != -1) {
+        ContinueAtLine(wait_.click_jump_line);
+        wait_.click_jump_line = -1;
         return 0;
     }
     // 3-9.
@@ -92,16 +92,16 @@ int MainExecutive::AdvanceBeforeWindowButton() {
         LeaveSkipMode();
         return 0;
     }
-    if (input_wait) JumpOnInput(Msg::LButtonUp, uint32_t(-1));
-    if (sprite_move && SpriteMoveClickMode() == 1) {
+    if (wait_.input_wait) JumpOnInput(Msg::LButtonUp, uint32_t(-1));
+    if (screen_.sprite_move && SpriteMoveClickMode() == 1) {
         FinishSpriteMove();
         LeaveSkipMode();
         return 0;
     }
     CompletePage();
-    if (movie_playing && MovieStoppableByClick()) {
+    if (wait_.movie_playing && MovieStoppableByClick()) {
         StopMovie();
-        movie_playing = 0;
+        wait_.movie_playing = 0;
     }
     if (text_win.shown != 1 || !MessageClickWait()) {
         LeaveSkipMode();
@@ -142,16 +142,16 @@ int MainExecutive::OnHomeKey() {
 
 void MainExecutive::OnRightClick() {
     // 1-2.
-    if (click_jump_line != -1) {
-        ContinueAtLine(click_jump_line);
-        click_jump_line = -1;
+    if (wait_.click_jump_line != -1) {
+        ContinueAtLine(wait_.click_jump_line);
+        wait_.click_jump_line = -1;
         return;
     }
     StopWaitedVoice();
     // 3-4.
-    if (input_lock || sprite_move || right_click_lock || movie_playing || skip_to_next_choice || skip_to_unread)
+    if (input_lock || screen_.sprite_move || right_click_lock || wait_.movie_playing || skip_to_next_choice || skip_to_unread)
         return;
-    if (input_wait) {
+    if (wait_.input_wait) {
         JumpOnInput(Msg::RButtonUp, uint32_t(-1));
         return;
     }
@@ -171,7 +171,7 @@ void MainExecutive::OnRightClick() {
 void MainExecutive::OnMouseWheel(uint32_t w) {
     // 1-2.
     if (input_lock || skip_to_next_choice || skip_to_unread || text_win.button_script) return;
-    if (input_wait) {
+    if (wait_.input_wait) {
         JumpOnInput(Msg::MouseWheel, w);
         return;
     }

@@ -42,8 +42,8 @@ void MainExecutive::SaveState() {
     WriteBytes(script_.next_line.data, script_.next_line.data_length);
     WriteInt(script_.current_line.read_position);
     // 6-7. Call frames, oldest first.
-    WriteInt(int32_t(call_stack.size()));
-    for (const CallFrame& f : call_stack) {
+    WriteInt(int32_t(vars_.call_stack.size()));
+    for (const CallFrame& f : vars_.call_stack) {
         WriteInt(f.script);
         WriteInt(f.line);
         WriteInt(f.message_text_position);
@@ -57,19 +57,19 @@ void MainExecutive::SaveState() {
     }
     // 8-11.
     WriteInt(script_.if_depth);
-    WriteInt(int32_t(game_variables.size()));
-    for (const auto& [key, value] : game_variables) {
+    WriteInt(int32_t(vars_.game_variables.size()));
+    for (const auto& [key, value] : vars_.game_variables) {
         WriteInt(key);
         WriteInt(value);
     }
-    WriteInt(call_local_count);
-    WriteInt(int32_t(call_local_variables.size()));
-    for (const auto& [key, value] : call_local_variables) {
+    WriteInt(vars_.call_local_count);
+    WriteInt(int32_t(vars_.call_local_variables.size()));
+    for (const auto& [key, value] : vars_.call_local_variables) {
         WriteInt(key);
         WriteInt(value);
     }
     // 12. Arrays 1 .. count - 1 (the last array is not saved).
-    const int32_t arrays = int32_t(variable_arrays.size());
+    const int32_t arrays = int32_t(vars_.variable_arrays.size());
     for (int32_t k = 1; k <= arrays - 1; ++k) {
         auto* array = FindArray(k);
         WriteInt(array ? int32_t(array->size()) : 0);
@@ -80,7 +80,7 @@ void MainExecutive::SaveState() {
         }
     }
     // 13-18.
-    WriteInt(frame_animations);
+    WriteInt(screen_.frame_animations);
     WriteInt(run_mode);
     WriteInt(script_.current_script);
     WriteInt(choice_shown);
@@ -116,7 +116,7 @@ void MainExecutive::SaveState() {
     WriteBytes(staging.buffer.Data(), staging.buffer.Length());
     // 23-24.
     WriteInt(script_.second_text_area);
-    for (int32_t r : value_registers) WriteInt(r);
+    for (int32_t r : vars_.value_registers) WriteInt(r);
 }
 
 int32_t MainExecutive::RemainingStateBytes() const {
@@ -186,7 +186,7 @@ void MainExecutive::LoadState() {
         ReadInt(ignored);
     }
     // 6-7. Each frame needs at least its six integers.
-    call_stack.clear();
+    vars_.call_stack.clear();
     const int32_t frames = ReadCount(24);
     for (int32_t i = 0; i < frames; ++i) {
         CallFrame f;
@@ -202,7 +202,7 @@ void MainExecutive::LoadState() {
             ReadInt(value);
             f.call_locals[key] = value;
         }
-        call_stack.push_back(std::move(f));
+        vars_.call_stack.push_back(std::move(f));
         if (count_cut_) break;
     }
     EndBlockIfCut();
@@ -219,19 +219,19 @@ void MainExecutive::LoadState() {
         EndBlockIfCut();
     }
     // 10-11.
-    ReadInt(call_local_count);
+    ReadInt(vars_.call_local_count);
     {
         const int32_t k = ReadCount(kPairBytes);
         for (int32_t j = 0; j < k; ++j) {
             int32_t key = 0, value = 0;
             ReadInt(key);
             ReadInt(value);
-            call_local_variables[key] = value;
+            vars_.call_local_variables[key] = value;
         }
         EndBlockIfCut();
     }
     // 12.
-    const int32_t arrays = int32_t(variable_arrays.size());
+    const int32_t arrays = int32_t(vars_.variable_arrays.size());
     for (int32_t k = 1; k <= arrays - 1; ++k) {
         const int32_t e = ReadCount(kPairBytes);
         auto* array = FindArray(k);
@@ -245,7 +245,7 @@ void MainExecutive::LoadState() {
         EndBlockIfCut();
     }
     // 13-18.
-    ReadInt(frame_animations);
+    ReadInt(screen_.frame_animations);
     ReadInt(run_mode);
     ReadInt(script_.current_script);
     ReadInt(choice_shown);
@@ -302,7 +302,7 @@ void MainExecutive::LoadState() {
     }
     // 23-24.
     ReadInt(script_.second_text_area);
-    for (int32_t& r : value_registers) ReadInt(r);
+    for (int32_t& r : vars_.value_registers) ReadInt(r);
 }
 
 // 59: s text: the unmasked text is appended to the save title; an empty text empties it.
@@ -310,11 +310,11 @@ void MainExecutive::OpSetSaveTitle() {
     std::string stored = FetchStringArg();
     uint8_t k = stored.empty() ? 0 : uint8_t(stored[0]);
     if (k == 0) {
-        save_title.clear();
+        saves_.save_title.clear();
         return;
     }
-    save_title += UnmaskStringOperand(stored);
+    saves_.save_title += UnmaskStringOperand(stored);
 }
 
 // 60: s text, kept as stored.
-void MainExecutive::OpStoreString() { stored_string = FetchStringArg(); }
+void MainExecutive::OpStoreString() { saves_.stored_string = FetchStringArg(); }

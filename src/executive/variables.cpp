@@ -15,14 +15,14 @@ int32_t Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 }  // namespace
 
 void MainExecutive::InitializeVariables(const SystemSettings& settings) {
-    global_variable_count = settings.GV;
-    game_variable_count = settings.NV;
-    array_count = settings.AV;
-    for (int32_t k = 0; k < settings.GV; ++k) global_variables[k] = 0;
-    for (int64_t k = 0; k <= settings.NV; ++k) game_variables[int32_t(k)] = 0;
-    script_tables.clear();
-    lzw_.LoadScriptTables(script_tables);
-    for (int32_t k = 1; k <= settings.AV; ++k) variable_arrays[k];
+    vars_.global_variable_count = settings.GV;
+    vars_.game_variable_count = settings.NV;
+    vars_.array_count = settings.AV;
+    for (int32_t k = 0; k < settings.GV; ++k) vars_.global_variables[k] = 0;
+    for (int64_t k = 0; k <= settings.NV; ++k) vars_.game_variables[int32_t(k)] = 0;
+    vars_.script_tables.clear();
+    lzw_.LoadScriptTables(vars_.script_tables);
+    for (int32_t k = 1; k <= settings.AV; ++k) vars_.variable_arrays[k];
     script_.right_click_script = settings.RC;
     script_.wheel_script = settings.WH;
     LoadInitialArrays();
@@ -42,32 +42,32 @@ void MainExecutive::LoadInitialArrays() {
 }
 
 void MainExecutive::SetVariable(int32_t index, int32_t value) {
-    const int64_t a = game_variable_count, b = global_variable_count, l = call_local_count;
+    const int64_t a = vars_.game_variable_count, b = vars_.global_variable_count, l = vars_.call_local_count;
     const int64_t i = index;
     if (i < 0) {
         GlobalFlags()[Wrap(-i)] = value;
     } else if (i <= a) {
-        game_variables[index] = value;
+        vars_.game_variables[index] = value;
     } else if (i <= a + b) {
-        global_variables[int32_t(i - a)] = value;
+        vars_.global_variables[int32_t(i - a)] = value;
     } else if (l != 0 && i <= a + b + l) {
-        call_local_variables[int32_t(i - a - b)] = value;
+        vars_.call_local_variables[int32_t(i - a - b)] = value;
     }
 }
 
 int32_t MainExecutive::GetVariable(int32_t index) {
-    const int64_t a = game_variable_count, b = global_variable_count, l = call_local_count;
+    const int64_t a = vars_.game_variable_count, b = vars_.global_variable_count, l = vars_.call_local_count;
     const int64_t i = index;
     if (i < 0) return GlobalFlags()[Wrap(-i)];
-    if (i <= a) return game_variables[index];
-    if (i <= a + b) return global_variables[int32_t(i - a)];
-    if (l != 0 && i <= a + b + l) return call_local_variables[int32_t(i - a - b)];
+    if (i <= a) return vars_.game_variables[index];
+    if (i <= a + b) return vars_.global_variables[int32_t(i - a)];
+    if (l != 0 && i <= a + b + l) return vars_.call_local_variables[int32_t(i - a - b)];
     return 0;
 }
 
 std::map<int32_t, int32_t>* MainExecutive::FindArray(int32_t number) {
-    auto it = variable_arrays.find(number);
-    return it == variable_arrays.end() ? nullptr : &it->second;
+    auto it = vars_.variable_arrays.find(number);
+    return it == vars_.variable_arrays.end() ? nullptr : &it->second;
 }
 
 // 3: v dest, n|v source.
@@ -104,8 +104,8 @@ void MainExecutive::OpArithmetic() {
 // 77: n key. The key's local is set to 0 and one more local becomes reachable.
 void MainExecutive::OpDeclareLocal() {
     int32_t key = FetchIntArg();
-    call_local_variables[key] = 0;
-    call_local_count = Wrap(int64_t(call_local_count) + 1);
+    vars_.call_local_variables[key] = 0;
+    vars_.call_local_count = Wrap(int64_t(vars_.call_local_count) + 1);
 }
 
 // 124: n array, n|v element, n|v value.
@@ -135,8 +135,8 @@ void MainExecutive::OpReadTableCell() {
     int32_t row = FetchValueArg();
     int32_t dest = FetchRawIntOrVarArg();
     int32_t cell = 0;
-    if (table >= 0 && size_t(table) < script_tables.size())
-        cell = TableCell(script_tables[size_t(table)], column, row);
+    if (table >= 0 && size_t(table) < vars_.script_tables.size())
+        cell = TableCell(vars_.script_tables[size_t(table)], column, row);
     SetVariable(dest, cell);
 }
 
@@ -144,8 +144,8 @@ void MainExecutive::OpReadTableCell() {
 void MainExecutive::OpSetValueRegister() {
     int32_t reg = FetchIntArg();
     int32_t source = FetchVarArg();
-    if (source == -1 || reg < 0 || reg >= int32_t(value_registers.size())) return;
-    value_registers[size_t(reg)] = GetVariable(source);
+    if (source == -1 || reg < 0 || reg >= int32_t(vars_.value_registers.size())) return;
+    vars_.value_registers[size_t(reg)] = GetVariable(source);
 }
 
 // 145: v dest, n|v from, n|v to, n|v steps, n|v step: from + (to - from) * step / steps.

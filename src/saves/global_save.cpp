@@ -73,29 +73,29 @@ private:
 
 }  // namespace
 
-std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(save_folder, GlobalSaveFormat::kFileName); }
+std::string MainExecutive::GlobalSavePath() const { return SaveFolderFile(saves_.save_folder, GlobalSaveFormat::kFileName); }
 
 void MainExecutive::WriteGlobalSave() {
     // Without a save folder (start-up has not chosen one) nothing is written; a file that
     // could not be read at start-up is left as it is.
-    if (save_folder.empty() || global_save_.unreadable) return;
+    if (saves_.save_folder.empty() || global_save_.unreadable) return;
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
-    if (global_save_.display_words) global_save_.display_words(full_screen_setting, full_screen_scaling);
+    if (global_save_.display_words) global_save_.display_words(settings_.full_screen_setting, settings_.full_screen_scaling);
 
     std::vector<uint8_t> out;
     out.reserve(1024);
     // Header.
     PutInt(out, script_.save_version);
-    PutInt(out, start_counter);
-    PutInt(out, full_screen_setting);
-    PutInt(out, full_screen_scaling);
-    PutInt(out, text_speed_choice);
+    PutInt(out, settings_.start_counter);
+    PutInt(out, settings_.full_screen_setting);
+    PutInt(out, settings_.full_screen_scaling);
+    PutInt(out, settings_.text_speed_choice);
     PutInt(out, sound.voice_on);
     PutInt(out, sound.se_on);
     PutInt(out, sound.bgm_on);
     for (int32_t f : font_choice_copies) PutInt(out, f);
     PutInt(out, skip_unread_option);
-    for (int32_t w : option_words) PutInt(out, w);
+    for (int32_t w : settings_.option_words) PutInt(out, w);
     // Read-flag tables: lines 1..M, a missing line written (and recorded) as unread.
     auto& tables = read_flags.Tables();
     PutInt(out, int32_t(tables.size()));
@@ -105,9 +105,9 @@ void MainExecutive::WriteGlobalSave() {
         for (int32_t line = 1; line <= highest; ++line) out.push_back(table[line]);
     }
     // Global variables 0..G, the low 8 bits of each in a 4-byte slot.
-    for (int32_t key = 0; key <= global_variable_count; ++key) {
-        auto it = global_variables.find(key);
-        const int32_t v = it == global_variables.end() ? 0 : it->second;
+    for (int32_t key = 0; key <= vars_.global_variable_count; ++key) {
+        auto it = vars_.global_variables.find(key);
+        const int32_t v = it == vars_.global_variables.end() ? 0 : it->second;
         out.push_back(uint8_t(uint32_t(v)));
         out.push_back(0);
         out.push_back(0);
@@ -128,7 +128,7 @@ void MainExecutive::WriteGlobalSave() {
         }
         out.push_back(byte);
     }
-    PutInt(out, GlobalSaveFormat::CheckWord(flags_set, start_counter));
+    PutInt(out, GlobalSaveFormat::CheckWord(flags_set, settings_.start_counter));
     // Settings block.
     PutInt(out, sound.bgm_volume);
     PutInt(out, sound.voice_volume);
@@ -153,18 +153,18 @@ void MainExecutive::WriteGlobalSave() {
         PutInt(out, int32_t(text_win.custom_colours[0][i]));
         PutInt(out, int32_t(text_win.custom_colours[1][i]));
     }
-    PutInt(out, skip_effects_while_skipping);
-    PutInt(out, transitions_off);
-    PutInt(out, quit_confirmation);
+    PutInt(out, settings_.skip_effects_while_skipping);
+    PutInt(out, settings_.transitions_off);
+    PutInt(out, settings_.quit_confirmation);
 
     // A file that cannot be written is left as it was, without a message.
     WriteFileReplacing(GlobalSavePath(), out.data(), out.size());
 }
 
 int MainExecutive::ReadGlobalSave() {
-    if (save_folder.empty()) return 1;
+    if (saves_.save_folder.empty()) return 1;
     // Start-up: what writes killed mid-way left behind goes first.
-    RemoveStaleTemporaryFiles(save_folder);
+    RemoveStaleTemporaryFiles(saves_.save_folder);
     std::vector<uint8_t> file;
     const std::string path = GlobalSavePath();
     if (!ReadWholeSaveFile(path, file)) {
@@ -199,19 +199,19 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     }
 
     // Header.
-    r.Int(start_counter);
-    const int32_t stored_counter = start_counter;
-    start_counter = int32_t(uint32_t(start_counter) + 1);
-    r.Int(full_screen_setting);
-    r.Int(full_screen_scaling);
-    r.Int(text_speed_choice);
+    r.Int(settings_.start_counter);
+    const int32_t stored_counter = settings_.start_counter;
+    settings_.start_counter = int32_t(uint32_t(settings_.start_counter) + 1);
+    r.Int(settings_.full_screen_setting);
+    r.Int(settings_.full_screen_scaling);
+    r.Int(settings_.text_speed_choice);
     sound_switches_.voice_on = sound.voice_on, sound_switches_.se_on = sound.se_on, sound_switches_.bgm_on = sound.bgm_on;
     r.Int(sound_switches_.voice_on);
     r.Int(sound_switches_.se_on);
     r.Int(sound_switches_.bgm_on);
     for (int32_t& f : font_choice_copies) r.Int(f);
     r.Int(skip_unread_option);
-    for (int32_t& w : option_words) r.Int(w);
+    for (int32_t& w : settings_.option_words) r.Int(w);
     for (int i = 0; i < 3; ++i) text_win.font_choice[i] = font_choice_copies[i];
     ApplyRestoredSettings();
 
@@ -238,10 +238,10 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
         }
     }
     // Global variables 0..G: the first byte of each slot.
-    for (int32_t key = 0; key <= global_variable_count && r.Good(); ++key) {
+    for (int32_t key = 0; key <= vars_.global_variable_count && r.Good(); ++key) {
         uint8_t low = 0;
         if (!r.Byte(low) || !r.Skip(3)) break;
-        global_variables[key] = low;
+        vars_.global_variables[key] = low;
     }
     // Global flags: all eight bits of every byte, the last one included.
     const int32_t flag_count = std::max(0, lzw_.PictureSeenFlagCount());
@@ -290,9 +290,9 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
         r.Colour(text_win.custom_colours[0][i]);
         r.Colour(text_win.custom_colours[1][i]);
     }
-    r.Int(skip_effects_while_skipping);
-    r.Int(transitions_off);
-    r.Int(quit_confirmation);
+    r.Int(settings_.skip_effects_while_skipping);
+    r.Int(settings_.transitions_off);
+    r.Int(settings_.quit_confirmation);
     return 1;
 }
 
@@ -302,7 +302,7 @@ void MainExecutive::ApplyRestoredSettings() {
         text_win.configured_ms_per_char = ms;
         text_win.instant = instant;
     };
-    switch (text_speed_choice) {
+    switch (settings_.text_speed_choice) {
         case 0x8008: set_speed(50, 0); break;
         case 0x8009: set_speed(10, 0); break;
         case 0x800B: set_speed(0, 1); break;

@@ -36,13 +36,13 @@ void HandBlock(CData& object, const SaveImageLayout::Span& block) { object.SetSt
 std::string MainExecutive::SaveSlotPath(int32_t slot) const {
     char name[32];
     std::snprintf(name, sizeof name, "save%02d.dat", slot);
-    return SaveFolderFile(save_folder, name);
+    return SaveFolderFile(saves_.save_folder, name);
 }
 
 std::string MainExecutive::QuickSavePath(int32_t n) const {
     char name[32];
     std::snprintf(name, sizeof name, "Qsave%02d.dat", n);
-    return SaveFolderFile(save_folder, name);
+    return SaveFolderFile(saves_.save_folder, name);
 }
 
 std::string MainExecutive::SaveDescription() {
@@ -54,33 +54,33 @@ std::string MainExecutive::SaveDescription() {
 void MainExecutive::ComposeSaveImage() {
     draw_.MakeSaveThumbnail();
     const ByteBuffer& thumbnail = draw_.Thumbnail();
-    save_image.Clear();
-    AppendInt(save_image, script_.save_version);
-    AppendCounted(save_image, thumbnail.Data(), thumbnail.Size());
-    AppendCounted(save_image, save_title.data(), int32_t(save_title.size()));
+    saves_.save_image.Clear();
+    AppendInt(saves_.save_image, script_.save_version);
+    AppendCounted(saves_.save_image, thumbnail.Data(), thumbnail.Size());
+    AppendCounted(saves_.save_image, saves_.save_title.data(), int32_t(saves_.save_title.size()));
     const std::string description = SaveDescription();
-    AppendCounted(save_image, description.data(), int32_t(description.size()));
+    AppendCounted(saves_.save_image, description.data(), int32_t(description.size()));
 
     SaveState();
-    AppendState(save_image, *this);
+    AppendState(saves_.save_image, *this);
     sound.SaveState();
-    AppendState(save_image, sound);
+    AppendState(saves_.save_image, sound);
     text_win.SaveState();
-    AppendState(save_image, text_win);
+    AppendState(saves_.save_image, text_win);
     text_win.select_win.SaveState();
-    AppendState(save_image, text_win.select_win);
+    AppendState(saves_.save_image, text_win.select_win);
     text_win.popup_win.SaveState();
-    AppendState(save_image, text_win.popup_win);
+    AppendState(saves_.save_image, text_win.popup_win);
     text_win.popup_win.SaveBoxState();
-    AppendState(save_image, text_win.popup_win);
+    AppendState(saves_.save_image, text_win.popup_win);
     text_win.selectpop_win.SaveState();
-    AppendState(save_image, text_win.selectpop_win);
+    AppendState(saves_.save_image, text_win.selectpop_win);
     text_win.selectpop_win.SaveBoxState();
-    AppendState(save_image, text_win.selectpop_win);
+    AppendState(saves_.save_image, text_win.selectpop_win);
 
     RemoveWindowLayersForSave();
     draw_.SaveState();
-    AppendState(save_image, draw_);
+    AppendState(saves_.save_image, draw_);
     RefreshWindowButtonsForSave();
 }
 
@@ -165,7 +165,7 @@ bool MainExecutive::SaveImageRestorable(const uint8_t* data, size_t size) {
     SaveImageLayout layout;
     if (!ParseSaveImageLayout(data, size, layout)) return false;
     const auto& block = layout.blocks[SaveBlock::Executive];
-    const ExecutiveBlockPeek peek = PeekExecutiveBlock(block.data, block.size, int32_t(variable_arrays.size()));
+    const ExecutiveBlockPeek peek = PeekExecutiveBlock(block.data, block.size, int32_t(vars_.variable_arrays.size()));
     // Every picture the block makes resident must decode, and the saved script must exist.
     for (int32_t n : peek.pictures)
         if (!lzw_.Pictures().Loads(n, lzw_)) return false;
@@ -182,10 +182,10 @@ bool MainExecutive::ScriptAvailable(int32_t n) {
 
 bool MainExecutive::RestoreFromSaveImage() {
     // A damaged image is refused while the running game is still whole.
-    const size_t image_size = size_t(std::max(save_image.Size(), 0));
-    if (!SaveImageRestorable(save_image.Data(), image_size)) return false;
+    const size_t image_size = size_t(std::max(saves_.save_image.Size(), 0));
+    if (!SaveImageRestorable(saves_.save_image.Data(), image_size)) return false;
     SaveImageLayout layout;
-    ParseSaveImageLayout(save_image.Data(), image_size, layout);
+    ParseSaveImageLayout(saves_.save_image.Data(), image_size, layout);
     const auto& blocks = layout.blocks;
 
     // 1-4: the screen, the music streams, the voice and effects, and the cached pictures go.
@@ -197,8 +197,8 @@ bool MainExecutive::RestoreFromSaveImage() {
     lzw_.Pictures().ReleaseAll();
 
     // 5: the title up to its first zero byte.
-    save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
-    if (size_t zero = save_title.find('\0'); zero != std::string::npos) save_title.resize(zero);
+    saves_.save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
+    if (size_t zero = saves_.save_title.find('\0'); zero != std::string::npos) saves_.save_title.resize(zero);
 
     // 6-7: the executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
@@ -323,27 +323,27 @@ bool MainExecutive::RestoreFromSaveImage() {
 bool MainExecutive::WriteSaveImageFile(const std::string& path) {
     // No image was composed (the save instruction ran outside a menu visit): an empty file
     // would replace a good save.
-    if (save_image.Size() <= 0) return false;
-    return WriteFileReplacing(path, save_image.Data(), size_t(save_image.Size()));
+    if (saves_.save_image.Size() <= 0) return false;
+    return WriteFileReplacing(path, saves_.save_image.Data(), size_t(saves_.save_image.Size()));
 }
 
 bool MainExecutive::ReadSaveImageFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeSaveFile(path, bytes)) return false;
     if (!SaveImageRestorable(bytes.data(), bytes.size())) return false;
-    save_image.Clear();
-    save_image.Append(bytes.data(), int32_t(bytes.size()));
+    saves_.save_image.Clear();
+    saves_.save_image.Append(bytes.data(), int32_t(bytes.size()));
     return true;
 }
 
 void MainExecutive::SaveOrLoadSlotFile() {
-    if (!slot_chosen || chosen_slot == -1) {
+    if (!saves_.slot_chosen || saves_.chosen_slot == -1) {
         LeaveSaveLoadDialog();
         return;
     }
-    if (save_load_mode == 0) {
-        if (WriteSaveImageFile(chosen_slot_path)) {
-            SetVariable(save_result_variable, 1);
+    if (saves_.save_load_mode == 0) {
+        if (WriteSaveImageFile(saves_.chosen_slot_path)) {
+            SetVariable(saves_.save_result_variable, 1);
             static const std::string kSaved = Sjis("セーブしました");
             platform_.window->MessageBox(kSaved, script_.game_title, MessageBoxFlags::IconInformation);
         } else {
@@ -353,23 +353,23 @@ void MainExecutive::SaveOrLoadSlotFile() {
         LeaveSaveLoadDialog();
         return;
     }
-    if (chosen_slot_status == 0) {
+    if (saves_.chosen_slot_status == 0) {
         LeaveSaveLoadDialog();
         return;
     }
-    if (!ReadSaveImageFile(chosen_slot_path)) {
+    if (!ReadSaveImageFile(saves_.chosen_slot_path)) {
         static const std::string kLoadFailed = Sjis("ロード失敗しました\nファイルを開けません");
         platform_.window->MessageBox(kLoadFailed, script_.game_title, MessageBoxFlags::IconError);
         LeaveSaveLoadDialog();
         return;
     }
-    SetVariable(save_result_variable, 1);
+    SetVariable(saves_.save_result_variable, 1);
     LeaveSaveLoadDialog();
     RestoreFromSaveImage();
 }
 
 void MainExecutive::LeaveSaveLoadDialog() {
-    run_mode = kept_run_mode;
+    run_mode = wait_.kept_run_mode;
     text_win.button_script = 0;
     if (text_win.page.message.empty()) text_win.page.message = text_win.saved_page.message;
 }

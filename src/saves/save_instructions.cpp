@@ -36,7 +36,7 @@ void MainExecutive::OpConfirmReturnToTitle() {
 }
 
 void MainExecutive::OpQuickSave() {
-    if (save_folder.empty()) return;
+    if (saves_.save_folder.empty()) return;
     std::string path;
     int64_t oldest = QuickSaveStartTime();
     int32_t oldest_index = 0;
@@ -61,7 +61,7 @@ void MainExecutive::OpQuickLoad() {
     // The slot scan names the newest quick save of this save-data version whose header is
     // whole (equal times: the lower number).
     ScanSaveSlots();
-    const int32_t newest = quick_slot_table.newest_index;
+    const int32_t newest = saves_.quick_slot_table.newest_index;
 
     static const std::string kCaptionFormat = Sjis("%s （クイックロード）");
     std::vector<char> caption(kCaptionFormat.size() + script_.game_title.size() + 1);

@@ -39,10 +39,10 @@ bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b 
 
 // --- CSListCtrl --------------------------------------------------------------------
 
-CSListCtrl::CSListCtrl(MainExecutive& ex)
-    : save_table(&ex.save_slot_table), quick_table(&ex.quick_slot_table), ex_(ex) {}
+CSListCtrl::CSListCtrl(MainExecutive& ex, SaveFileState& saves)
+    : save_table(&saves.save_slot_table), quick_table(&saves.quick_slot_table), ex_(ex), saves_(saves) {}
 
-int32_t CSListCtrl::FirstShownSlot() const { return ex_.first_shown_slot; }
+int32_t CSListCtrl::FirstShownSlot() const { return saves_.first_shown_slot; }
 
 void CSListCtrl::Open(Dialog& dialog) {
     chosen = 0;
@@ -319,7 +319,7 @@ void SaveTab::OnSelChange(Dialog& dialog, int32_t tab) {
 // --- CSDialog ----------------------------------------------------------------------
 
 void CSDialog::OnInit(Dialog& dialog) {
-    dialog.SetCaption(ex_.save_slot_table.mode == 0 ? "Data Save" : "Data Load");
+    dialog.SetCaption(saves_.save_slot_table.mode == 0 ? "Data Save" : "Data Load");
     list_.Open(dialog);
     tab_.InitTabs(dialog, list_);
 }

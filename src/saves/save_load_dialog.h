@@ -14,13 +14,15 @@
 
 class CPicture;
 class MainExecutive;
+struct SaveFileState;
 
 class CSListCtrl {
 public:
     static constexpr int32_t kPageRows = 20;
     static constexpr int32_t kRowHeight = 140;
 
-    explicit CSListCtrl(MainExecutive& ex);
+    // The tables and the first shown slot come from the executive's save state.
+    CSListCtrl(MainExecutive& ex, SaveFileState& saves);
 
     // 0..99 a save slot, 100 + n quick-save slot n, -1 none.
     int32_t FirstShownSlot() const;
@@ -66,6 +68,7 @@ private:
     void FillBackground(Surface& row, bool highlighted);
 
     MainExecutive& ex_;
+    SaveFileState& saves_;
     std::unique_ptr<FontFace> font_;
 };
 
@@ -82,7 +85,7 @@ private:
 
 class CSDialog : public DialogHandler {
 public:
-    explicit CSDialog(MainExecutive& ex) : ex_(ex), list_(ex) {}
+    CSDialog(MainExecutive& ex, SaveFileState& saves) : ex_(ex), saves_(saves), list_(ex, saves) {}
 
     void OnInit(Dialog& dialog) override;
     bool OnCommand(Dialog& dialog, int32_t id) override;
@@ -93,6 +96,7 @@ public:
 
 private:
     MainExecutive& ex_;
+    SaveFileState& saves_;
     SaveTab tab_;
     CSListCtrl list_;
 };

@@ -70,23 +70,23 @@ private:
 }  // namespace
 
 void MainExecutive::ScanSaveSlots() {
-    if (!save_list_style_loaded) {
+    if (!saves_.save_list_style_loaded) {
         const std::string& style = lzw_.SystemRecord(kSaveListStyleRecord);
-        LoadSaveListStyle(style, save_slot_table);
-        LoadSaveListStyle(style, quick_slot_table);
-        save_list_style_loaded = true;
+        LoadSaveListStyle(style, saves_.save_slot_table);
+        LoadSaveListStyle(style, saves_.quick_slot_table);
+        saves_.save_list_style_loaded = true;
     }
     static const std::string kOtherVersion = Sjis("バージョンの異なるセーブデータ");
     static const std::string kFullWidthSpace = Sjis("　");
-    save_slot_table.Clear();
-    quick_slot_table.Clear();
+    saves_.save_slot_table.Clear();
+    saves_.quick_slot_table.Clear();
     const int64_t start = ScanStartTime();
     int64_t newest_save = start;
     int64_t newest_quick = start;
     int64_t newest_any = start;
     for (int32_t i = 0; i < kSaveSlots + kQuickSlots; ++i) {
         const bool is_quick = i >= kSaveSlots;
-        SaveSlotList& table = is_quick ? quick_slot_table : save_slot_table;
+        SaveSlotList& table = is_quick ? saves_.quick_slot_table : saves_.save_slot_table;
         const int32_t slot = is_quick ? i - kSaveSlots : i;
         const std::string path = is_quick ? QuickSavePath(slot) : SaveSlotPath(slot);
         SlotThumbnail* thumb = table.Thumbnail(slot);
@@ -103,7 +103,7 @@ void MainExecutive::ScanSaveSlots() {
         int64_t time = 0;
         std::vector<uint8_t> bytes;
         struct stat st {};
-        if (!save_folder.empty() && ::stat(path.c_str(), &st) == 0) {
+        if (!saves_.save_folder.empty() && ::stat(path.c_str(), &st) == 0) {
             ++table.found_count;
             status = SlotStatus::OtherVersion;
             date = kOtherVersion;
@@ -150,56 +150,53 @@ void MainExecutive::ScanSaveSlots() {
         }
         if (time > newest_any) {
             newest_any = time;
-            first_shown_slot = i;
+            saves_.first_shown_slot = i;
         }
     }
 }
 
-void MainExecutive::RunSaveLoadDialog() {
-    kept_run_mode = run_mode;
+void MainExecutive::RunSaveLoadDialog(int32_t mode, int32_t result_variable) {
+    saves_.save_result_variable = result_variable;
+    saves_.save_slot_table.mode = mode;
+    wait_.kept_run_mode = run_mode;
     run_mode = 2;
-    CSDialog dialog(*this);
+    CSDialog dialog(*this, saves_);
     // The scan first: it reads the list's style on its first run.
     ScanSaveSlots();
     // Number 0 means no background picture.
     PicturePtr background;
-    if (save_slot_table.background_picture != 0 && save_slot_table.background_picture != -1) {
+    if (saves_.save_slot_table.background_picture != 0 && saves_.save_slot_table.background_picture != -1) {
         // A background picture that cannot be loaded is simply not drawn.
         try {
-            lzw_.LoadPicture(save_slot_table.background_picture, 0, 0);
-            background = lzw_.Pictures().GetCachedPicture(save_slot_table.background_picture);
+            lzw_.LoadPicture(saves_.save_slot_table.background_picture, 0, 0);
+            background = lzw_.Pictures().GetCachedPicture(saves_.save_slot_table.background_picture);
         } catch (const ScriptException&) {
             background.reset();
         }
         dialog.List().background = background.get();
     }
-    slot_chosen = 0;
-    chosen_slot = -1;
-    save_load_mode = save_slot_table.mode;
+    saves_.slot_chosen = 0;
+    saves_.chosen_slot = -1;
+    saves_.save_load_mode = saves_.save_slot_table.mode;
     if (platform_.dialogs) platform_.dialogs->RunModal(kDialog154, dialog);
     const CSListCtrl& list = dialog.List();
     if (list.chosen && list.active && list.chosen_slot >= 0 && list.chosen_slot < list.active->RowCount()) {
-        slot_chosen = 1;
-        chosen_slot = list.chosen_slot;
-        chosen_slot_path = list.active->paths[size_t(list.chosen_slot)];
-        chosen_slot_status = list.active->statuses[size_t(list.chosen_slot)];
+        saves_.slot_chosen = 1;
+        saves_.chosen_slot = list.chosen_slot;
+        saves_.chosen_slot_path = list.active->paths[size_t(list.chosen_slot)];
+        saves_.chosen_slot_status = list.active->statuses[size_t(list.chosen_slot)];
     }
     SaveOrLoadSlotFile();
     // The click that closed the dialog does not reach the game.
     if (platform_.window) platform_.window->RemovePendingMessage(Msg::LButtonUp);
 }
 
-void MainExecutive::OpSaveMenu() {
-    save_result_variable = FetchVarArg();
-    save_slot_table.mode = 0;
-    RunSaveLoadDialog();
-}
+void MainExecutive::OpSaveMenu() { RunSaveLoadDialog(0, FetchVarArg()); }
 
 void MainExecutive::OpLoadMenu() {
-    save_result_variable = FetchVarArg();
+    const int32_t result_variable = FetchVarArg();
     // The window's one-time set-up chooses its faces; the executive keeps a copy of them.
     SetUpMessageWindow();
     std::copy(text_win.font_choice, text_win.font_choice + 3, font_choice_copies);
-    save_slot_table.mode = 1;
-    RunSaveLoadDialog();
+    RunSaveLoadDialog(1, result_variable);
 }

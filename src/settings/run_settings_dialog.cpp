@@ -67,7 +67,7 @@ void MainExecutive::RunSettingsDialog(SettingsDisplay& display) {
     t.speed_position = std::clamp(kSpeedRange - w.current_ms_per_char, 0, kSpeedRange);
     t.auto_position = std::clamp(kSpeedRange - w.auto_ms_per_char, 0, kSpeedRange);
     t.auto_mode = w.auto_flag;
-    t.skip_effects_while_skipping = skip_effects_while_skipping;
+    t.skip_effects_while_skipping = settings_.skip_effects_while_skipping;
     t.skip_option = skip_unread_option;
     t.font_index = FontOrDefault(font_choice_copies[0]);
     t.font_second = FontOrDefault(font_choice_copies[1]);
@@ -82,13 +82,13 @@ void MainExecutive::RunSettingsDialog(SettingsDisplay& display) {
     std::copy(&w.custom_colours[0][0], &w.custom_colours[0][0] + 32, &t.custom_colours[0][0]);
 
     DrawDialog& g = d.screen;
-    g.transitions_off = transitions_off;
-    g.quit_confirmation = quit_confirmation;
+    g.transitions_off = settings_.transitions_off;
+    g.quit_confirmation = settings_.quit_confirmation;
     g.refresh_index = display.RefreshChoice();
     g.scaling = display.Scaling();
     g.refresh_rates = display.RefreshRates();
     g.transparency = w.window_alpha;
-    std::copy(option_words, option_words + 3, g.option_words);
+    std::copy(settings_.option_words, settings_.option_words + 3, g.option_words);
 
     platform_.dialogs->RunModal(kDialog158, d);
     s.preview = nullptr;
@@ -135,14 +135,14 @@ void MainExecutive::ApplySettings(SettingsDisplay& display) {
     sound.lower_music_during_voice = s.lower_music_during_voice;
     sound.stop_voice_on_advance = s.stop_voice_on_advance;
 
-    transitions_off = g.transitions_off;
-    quit_confirmation = g.quit_confirmation;
+    settings_.transitions_off = g.transitions_off;
+    settings_.quit_confirmation = g.quit_confirmation;
 
     // Full screen is entered again when its rate or scaling changed while in it.
     const bool reenter =
         display.FullScreen() && (g.refresh_index != display.RefreshChoice() || g.scaling != display.Scaling());
-    full_screen_scaling = g.scaling;
-    std::copy(g.option_words, g.option_words + 3, option_words);
+    settings_.full_screen_scaling = g.scaling;
+    std::copy(g.option_words, g.option_words + 3, settings_.option_words);
     display.Apply(g.refresh_index, g.scaling, reenter);
 
     // Speeds and auto mode.
@@ -209,5 +209,5 @@ void MainExecutive::ApplySettings(SettingsDisplay& display) {
             }
         }
     }
-    skip_effects_while_skipping = t.skip_effects_while_skipping;
+    settings_.skip_effects_while_skipping = t.skip_effects_while_skipping;
 }

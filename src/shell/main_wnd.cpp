@@ -22,7 +22,7 @@ void CMainWnd::WindowProc(const MessageRecord& message) {
 void CMainWnd::OnClose() {
     MainExecutive& ex = app_.Executive();
     if (ex.ScriptStatus().startup_done == 1) {
-        if (ex.quit_confirmation) {
+        if (ex.SavedOptions().quit_confirmation) {
             static const std::string kQuestion = Sjis("終了しますか？");
             int answer = window_.MessageBox(kQuestion, ex.GameTitle(),
                                             MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);

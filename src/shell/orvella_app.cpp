@@ -38,7 +38,7 @@ bool COrvellaApp::StartUp() {
 
     // 5: the text-speed choice is still 0 here, so the default item is checked.
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
-    executive_.text_speed_choice = MenuCommand::TextSpeedDefault;
+    executive_.SetTextSpeedChoice(MenuCommand::TextSpeedDefault);
 
     // 6: client area exactly W x H (a failed start-up keeps the first size: W and H may be
     // what it refused).
@@ -68,15 +68,14 @@ bool COrvellaApp::StartUp() {
     }
 
     // 11: the save folder.
-    executive_.save_folder =
-        ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home);
-    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.save_folder);
+    executive_.SetSaveFolder(ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home));
+    if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.SaveFolder());
 
     // 12: after a failed start-up the global save file is neither read nor judged; the
     // start-up error has told the player what is wrong, and the file is not to blame.
     if (started && executive_.ReadGlobalSave() == 0) return false;
-    display_.full_screen = executive_.full_screen_setting;
-    display_.stretch = executive_.full_screen_scaling;
+    display_.full_screen = executive_.SavedOptions().full_screen_setting;
+    display_.stretch = executive_.SavedOptions().full_screen_scaling;
     // Every later write of the global save file records the display as it is then.
     executive_.SetDisplayWordsSource([this](int32_t& full_screen, int32_t& scaling) {
         full_screen = display_.full_screen;

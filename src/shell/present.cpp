@@ -38,9 +38,9 @@ void COrvellaApp::PresentDirtyRects() {
     const ScreenGeometry& g = executive_.Draw().geometry;
     const Rect bounds{0, 0, frame.Width(), frame.Height()};
     // Repeats and overlapping areas of the pass reach the window once.
-    executive_.dirty_rects.Coalesce();
+    executive_.CoalesceDirtyRects();
     Rect r;
-    while (executive_.dirty_rects.TakeFront(r)) {
+    while (executive_.TakeDirtyRect(r)) {
         // The source is shifted by the quake offsets; both ends stay inside the frame.
         Rect dst = Normalised(r).Intersect(bounds);
         Rect src = Rect::FromSize(dst.left + g.quake_x, dst.top + g.quake_y, dst.Width(), dst.Height());
@@ -57,7 +57,7 @@ void COrvellaApp::PresentDirtyRectsScaled() {
     const ScreenGeometry& g = executive_.Draw().geometry;
     Rect all;
     Rect r;
-    while (executive_.dirty_rects.TakeFront(r)) all = Union(Normalised(all), Normalised(r));
+    while (executive_.TakeDirtyRect(r)) all = Union(Normalised(all), Normalised(r));
     if (all.IsEmpty()) return;
     const Rect bounds{0, 0, frame.Width(), frame.Height()};
     if (display_.whole_scale == 1) {

@@ -54,21 +54,20 @@ void COrvellaApp::HandleScriptModeMessage(const MessageRecord& message) {
         case Msg::MouseMove: {
             const Point p = MapMouse(message);
             ex.HoverWindowButtons(p.x, p.y);
-            ex.last_mouse_x = p.x;
-            ex.last_mouse_y = p.y;
+            ex.SetMousePosition(p.x, p.y);
             break;
         }
         case Msg::LButtonUp: {
             const Point p = MapMouse(message);
             ex.OnLeftClick(p.x, p.y);
             msg_.code = 0;  // the click is consumed for the per-pass readers
-            ex.last_released_button = 1;
+            ex.SetReleasedButton(1);
             break;
         }
         case Msg::RButtonUp:
             MapMouse(message);
             ex.OnRightClick();
-            ex.last_released_button = 9999;
+            ex.SetReleasedButton(9999);
             break;
         case Msg::MouseWheel:
             raw_mouse_ = Point{PointX(message.lParam), PointY(message.lParam)};
@@ -102,8 +101,7 @@ void COrvellaApp::HandleSelectionModeMessage(const MessageRecord& message) {
             const Point p = MapMouse(message);
             ex.OnMouseMoveInSelection(message.code, p.x, p.y);
             ex.HoverWindowButtons(p.x, p.y);
-            ex.last_mouse_x = p.x;
-            ex.last_mouse_y = p.y;
+            ex.SetMousePosition(p.x, p.y);
             break;
         }
         case Msg::LButtonUp: {
@@ -112,8 +110,8 @@ void COrvellaApp::HandleSelectionModeMessage(const MessageRecord& message) {
             break;
         }
         case Msg::RButtonUp:
-            ex.OnCancelSelection(ex.last_mouse_x, ex.last_mouse_y);
-            ex.last_released_button = 9999;
+            ex.OnCancelSelection(ex.Waits().last_mouse_x, ex.Waits().last_mouse_y);
+            ex.SetReleasedButton(9999);
             break;
         case Msg::MouseWheel:
             ex.OnWheelInSelection(int16_t(HighWord(message.wParam)) < 0 ? 1 : 0);
@@ -160,7 +158,7 @@ void COrvellaApp::HandleCommonMessage(const MessageRecord& message) {
             raw_mouse_ = Point{PointX(message.lParam), PointY(message.lParam)};
             if (display_.full_screen) RevealMenuAtTopEdge(raw_mouse_.y);
             break;
-        case Msg::LButtonUp: ex.last_released_button = 1; break;
+        case Msg::LButtonUp: ex.SetReleasedButton(1); break;
         default: break;
     }
 }

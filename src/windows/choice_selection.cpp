@@ -36,7 +36,7 @@ void ShareTiles(PopupWindow& from, PopupWindow& to) {
 }  // namespace
 
 void MainExecutive::SetUpMessageWindow() {
-    text_win.Initialize(draw_, platform_, lzw_);
+    text_win.Initialize(draw_.FrameBuffer(), platform_, lzw_);
     const SystemSettings& s = lzw_.Settings();
     PopupWindow& box = text_win.popup_win;
     if (box.tiles_built == 0) {

@@ -13,7 +13,7 @@ CAnimation* MainExecutive::ClickWaitIcon() { return draw_.Animations().Find(text
 
 void MainExecutive::EndClickWait() {
     // 1. A sprite move that a click finishes takes the click.
-    if (sprite_move && SpriteMoveClickMode() == 1) {
+    if (screen_.sprite_move && SpriteMoveClickMode() == 1) {
         FinishSpriteMove();
         return;
     }
@@ -22,9 +22,9 @@ void MainExecutive::EndClickWait() {
     // 3.
     if (run_mode != 0) return;
     if (sound.stop_voice_on_advance && VoicePlaying()) StopVoiceForPageAdvance();
-    if (movie_playing && MovieStoppableByClick()) {
+    if (wait_.movie_playing && MovieStoppableByClick()) {
         StopMovie();
-        movie_playing = 0;
+        wait_.movie_playing = 0;
     }
     MessagePageState& page = text_win.page;
     if (page.wait_for_click != 1) return;

@@ -51,7 +51,7 @@ void MainExecutive::ProcessTextRecord() {
     script_.next_line.Clear();
     script_.operands.line_ended = 0;
     if (script_.current_line.IsTextRecord())
-        ExpandValueMarkers(script_.current_line, value_registers.data(), value_registers.size());
+        ExpandValueMarkers(script_.current_line, vars_.value_registers.data(), vars_.value_registers.size());
 
     // Read flags of the line just fetched, keyed by the line index as it stands while the
     // line runs (one past the line's own index), so the first line is key 1; the global
@@ -78,15 +78,15 @@ void MainExecutive::ProcessTextRecord() {
 int MainExecutive::StepTypewriter() {
     ExecutiveMessageHost host(*this);
     const size_t typed_before = text_win.page.message.size();
-    const int32_t r = text_win.RunTypewriterStep(draw_, script_.current_line, frame_time, host);
+    const int32_t r = text_win.RunTypewriterStep(draw_.FrameBuffer(), script_.current_line, wait_.frame_time, host);
     // The auto timer also runs while characters are typed.
     if (r != 0 && text_win.page.message.size() != typed_before && text_win.auto_flag && !VoicePlaying() &&
-        !input_wait)
-        text_win.auto_accumulator = SaturatingAdd(text_win.auto_accumulator, frame_time);
+        !wait_.input_wait)
+        text_win.auto_accumulator = SaturatingAdd(text_win.auto_accumulator, wait_.frame_time);
     return r;
 }
 
-int MainExecutive::LayoutRecordInstant() { return text_win.LayoutRecordInstant(script_.current_line, frame_time); }
+int MainExecutive::LayoutRecordInstant() { return text_win.LayoutRecordInstant(script_.current_line, wait_.frame_time); }
 
 void MainExecutive::FinishMessage() {
     ExecutiveMessageHost host(*this);

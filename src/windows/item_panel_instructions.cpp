@@ -60,13 +60,13 @@ void MainExecutive::RunItemPanelPass(const MessageRecord& message) {
         case Msg::RButtonUp: item_panel_.SetClick(ItemListPanel::kClickRight); break;
         default: break;
     }
-    PanelServices services(lzw_, draw_, dirty_rects);
+    PanelServices services(lzw_, draw_, screen_.dirty_rects);
     if (item_panel_.Update(services)) LeaveItemPanel(true);
 }
 
 void MainExecutive::AbandonItemPanel() {
     if (run_mode != 4) return;
-    PanelServices services(lzw_, draw_, dirty_rects);
+    PanelServices services(lzw_, draw_, screen_.dirty_rects);
     item_panel_.Close(services);
     LeaveItemPanel(false);
 }

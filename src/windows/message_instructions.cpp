@@ -43,14 +43,14 @@ void MainExecutive::OpHideMessageWindow() {
 
 // 69.
 void MainExecutive::OpWindowOff() {
-    window_off = 1;
+    screen_.window_off = 1;
     OpHideMessageWindow();
 }
 
 // 68: transition (a button frame only). The buttons are shown in the states of the auto
 // mode from before the menu.
 void MainExecutive::OpWindowOn() {
-    window_off = 0;
+    screen_.window_off = 0;
     text_win.auto_override = 1;
     const int32_t live_auto = text_win.auto_flag;
     text_win.auto_flag = text_win.kept_auto_flag;

@@ -7,20 +7,7 @@ PopupWindow::~PopupWindow() = default;
 
 void PopupWindow::Assign(const PopupWindow& other) {
     if (&other == this) return;
-    frame_picture_number = other.frame_picture_number;
-    frame_picture = other.frame_picture;
-    tile_side = other.tile_side;
-    tiles_built = other.tiles_built;
-    box_width = other.box_width;
-    box_height = other.box_height;
-    text_left = other.text_left;
-    text_top = other.text_top;
-    text_right = other.text_right;
-    text_bottom = other.text_bottom;
-    measured = other.measured;
-    x = other.x;
-    y = other.y;
-    centred = other.centred;
+    PopupBoxFields::operator=(other);
     AssignListFields(other);
     // The row pitch is part of the box's layout: a box taken back from the kept copy
     // draws its rows as far apart as before.

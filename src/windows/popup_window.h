@@ -9,7 +9,27 @@
 #include "archive/picture.h"
 #include "windows/select_win.h"
 
-class PopupWindow : public CSelectWin {
+// The box's fields that a kept copy takes over as a whole: the frame picture and its
+// number, the tile side and whether the tiles are built, the box and text rectangles,
+// whether it is measured, the place and the centring (not the tiles and the box picture).
+struct PopupBoxFields {
+    int32_t frame_picture_number = -1;
+    PicturePtr frame_picture;
+    int32_t tile_side = 0;
+    int32_t tiles_built = 0;
+    int32_t box_width = 0;
+    int32_t box_height = 0;
+    int32_t text_left = 0;
+    int32_t text_top = 0;
+    int32_t text_right = 0;
+    int32_t text_bottom = 0;
+    int32_t measured = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t centred = 0;
+};
+
+class PopupWindow : public CSelectWin, public PopupBoxFields {
 public:
     PopupWindow();
     ~PopupWindow() override;
@@ -32,22 +52,8 @@ public:
     void SaveBoxState();
     void LoadBoxState();
 
-    int32_t frame_picture_number = -1;
-    PicturePtr frame_picture;
     // Tiles are shared between the live box and the kept copy: whoever holds them last
     // frees them.
     std::vector<PicturePtr> tiles;
     PicturePtr box_picture;
-    int32_t tile_side = 0;
-    int32_t tiles_built = 0;
-    int32_t box_width = 0;
-    int32_t box_height = 0;
-    int32_t text_left = 0;
-    int32_t text_top = 0;
-    int32_t text_right = 0;
-    int32_t text_bottom = 0;
-    int32_t measured = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t centred = 0;
 };

@@ -101,20 +101,6 @@ void CSelectWin::SaveState() {
 
 void CSelectWin::LoadState() { ReadListBlock(); }
 
-void CSelectWin::AssignListFields(const CSelectWin& other) {
-    texts = other.texts;
-    values = other.values;
-    pending_value = other.pending_value;
-    result_variable = other.result_variable;
-    shown = other.shown;
-    hovered = other.hovered;
-    redraw = other.redraw;
-    new_choice = other.new_choice;
-    kind = other.kind;
-    font_size = other.font_size;
-    cancel_value = other.cancel_value;
-}
-
 void CSelectWin::Assign(const CSelectWin& other) {
     if (&other == this) return;
     AssignListFields(other);

@@ -13,7 +13,23 @@
 
 struct ScriptRecordBuffer;
 
-class CSelectWin : public CData {
+// The list's fields that a kept copy takes over as a whole: texts, values and the ints
+// from pending value to cancel value.
+struct SelectListFields {
+    std::vector<std::string> texts;
+    std::vector<int32_t> values;
+    int32_t pending_value = 0;
+    int32_t result_variable = 0;
+    int32_t shown = 0;
+    int32_t hovered = -1;
+    int32_t redraw = 1;
+    int32_t new_choice = 0;
+    int32_t kind = 0;
+    int32_t font_size = 0;
+    int32_t cancel_value = -1;
+};
+
+class CSelectWin : public CData, public SelectListFields {
 public:
     static constexpr char kChoiceEnd = '\xFE';
 
@@ -36,17 +52,6 @@ public:
     // The plain text of a text record, cut at its first zero byte, with the 0xFE ending.
     static std::string ChoiceText(const ScriptRecordBuffer& record);
 
-    std::vector<std::string> texts;
-    std::vector<int32_t> values;
-    int32_t pending_value = 0;
-    int32_t result_variable = 0;
-    int32_t shown = 0;
-    int32_t hovered = -1;
-    int32_t redraw = 1;
-    int32_t new_choice = 0;
-    int32_t kind = 0;
-    int32_t font_size = 0;
-    int32_t cancel_value = -1;
     int32_t continued = 0;
     int32_t row_pitch = 0;
 
@@ -55,5 +60,5 @@ protected:
     void WriteListBlock();
     void ReadListBlock();
     // Texts, values and the ints from pending value to cancel value.
-    void AssignListFields(const CSelectWin& other);
+    void AssignListFields(const CSelectWin& other) { SelectListFields::operator=(other); }
 };

@@ -7,18 +7,7 @@ SelectpopWindow::~SelectpopWindow() = default;
 
 void SelectpopWindow::Assign(const SelectpopWindow& other) {
     if (&other == this) return;
-    row_picture_number = other.row_picture_number;
-    highlighted_picture_number = other.highlighted_picture_number;
-    row_picture = other.row_picture;
-    reserved1 = other.reserved1;
-    reserved2 = other.reserved2;
-    list_left = other.list_left;
-    list_top = other.list_top;
-    list_right = other.list_right;
-    list_bottom = other.list_bottom;
-    x = other.x;
-    y = other.y;
-    count = other.count;
+    SelectpopLayoutFields::operator=(other);
     AssignListFields(other);
 }
 

@@ -9,7 +9,25 @@
 #include "platform/geometry.h"
 #include "windows/select_win.h"
 
-class SelectpopWindow : public CSelectWin {
+// The window's fields that a kept copy takes over as a whole: the two picture numbers,
+// the row picture, the reserved ints, the list rectangle, the place and the row count
+// (not the highlighted and list pictures, nor whether it is measured).
+struct SelectpopLayoutFields {
+    int32_t row_picture_number = -1;
+    int32_t highlighted_picture_number = -1;
+    PicturePtr row_picture;
+    int32_t reserved1 = 0;
+    int32_t reserved2 = 0;
+    int32_t list_left = 0;
+    int32_t list_top = 0;
+    int32_t list_right = 0;
+    int32_t list_bottom = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t count = 0;
+};
+
+class SelectpopWindow : public CSelectWin, public SelectpopLayoutFields {
 public:
     SelectpopWindow();
     ~SelectpopWindow() override;
@@ -28,19 +46,7 @@ public:
     void SaveBoxState();
     void LoadBoxState();
 
-    int32_t row_picture_number = -1;
-    int32_t highlighted_picture_number = -1;
-    PicturePtr row_picture;
     PicturePtr highlighted_picture;
-    int32_t reserved1 = 0;
-    int32_t reserved2 = 0;
-    int32_t list_left = 0;
-    int32_t list_top = 0;
-    int32_t list_right = 0;
-    int32_t list_bottom = 0;
-    int32_t x = 0;
-    int32_t y = 0;
     PicturePtr list_picture;
     int32_t measured = 0;
-    int32_t count = 0;
 };

@@ -51,8 +51,8 @@ void MainExecutive::FetchNextLineReadFlag() {
         return;
     }
     // The script ends here: the line a return resumes at (own index frame.line).
-    if (call_stack.empty()) return;
-    const CallFrame& frame = call_stack.back();
+    if (vars_.call_stack.empty()) return;
+    const CallFrame& frame = vars_.call_stack.back();
     kept_read_flag = read_flags.Get(frame.script, frame.line + 1);
 }
 

@@ -27,7 +27,6 @@
 #include "windows/select_win.h"
 #include "windows/selectpop_window.h"
 
-class CDraw;
 class Fonts;
 class LZW;
 class Surface;
@@ -98,8 +97,8 @@ public:
     void Initialize(const Surface& frame, const TextWinSetup& setup);
     // From the running game: the archive's system data, its pictures for a picture frame
     // (loaded into the picture cache with a reference, standing at the bottom of the
-    // screen), the platform's fonts and window.
-    void Initialize(CDraw& draw, const Platform& platform, LZW& lzw);
+    // screen), the platform's fonts and window; `frame` is the compositor's frame buffer.
+    void Initialize(const Surface& frame, const Platform& platform, LZW& lzw);
     // Fills the font list with the platform's Japanese faces (done once by the first
     // set-up when the list is still empty).
     void EnumerateFonts(Fonts& fonts);
@@ -118,13 +117,10 @@ public:
     // --- Typewriter and layout -------------------------------------------------------
     // One pass of typing `record`; 1 while the record is not finished, 0 when it has been
     // typed to its end (or is not a text record, or the window is hidden).
-    int32_t StepTypewriter(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms);
     int32_t StepTypewriter(Surface& frame, const ScriptRecordBuffer& record, int32_t elapsed_ms);
     // The script step's share of a pass: the typewriter step, then the page wait when the
     // step held the record back before its message started, and the dirty rectangle
     // queued (through the host) when glyphs were drawn. Returns the step's result.
-    int32_t RunTypewriterStep(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms,
-                              MessageWindowHost& host);
     int32_t RunTypewriterStep(Surface& frame, const ScriptRecordBuffer& record, int32_t elapsed_ms,
                               MessageWindowHost& host);
     // The same walk without drawing, waits or page waits (skip-to-unread).

@@ -1,16 +1,15 @@
 // The message window inside the running game: set-up from the archive's system data and
-// the platform's fonts and window, typing into the compositor's frame buffer.
+// the platform's fonts and window, for the compositor's frame buffer.
 #include "archive/lzw.h"
 #include "archive/picture.h"
 #include "archive/picture_cache.h"
 #include "archive/script_exception.h"
-#include "compositor/cdraw.h"
 #include "platform/platform.h"
 #include "windows/text_win.h"
 
-void CTextWin::Initialize(CDraw& draw, const Platform& platform, LZW& lzw) {
+void CTextWin::Initialize(const Surface& frame, const Platform& platform, LZW& lzw) {
     TextWinSetup setup;
-    const int32_t screen_height = draw.FrameBuffer().Height();
+    const int32_t screen_height = frame.Height();
     setup.frame_picture_size = [&lzw, screen_height](int32_t n, int32_t& width, int32_t& height) {
         // A picture already cached is somebody else's: the frame does not take it.
         if (lzw.Pictures().GetCachedPicture(n)) return false;
@@ -33,14 +32,5 @@ void CTextWin::Initialize(CDraw& draw, const Platform& platform, LZW& lzw) {
     setup.picture_count = lzw.EntryCount('b');
     setup.fonts = platform.fonts;
     setup.window = platform.window;
-    Initialize(draw.FrameBuffer(), setup);
-}
-
-int32_t CTextWin::StepTypewriter(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms) {
-    return StepTypewriter(draw.FrameBuffer(), record, elapsed_ms);
-}
-
-int32_t CTextWin::RunTypewriterStep(CDraw& draw, const ScriptRecordBuffer& record, int32_t elapsed_ms,
-                                    MessageWindowHost& host) {
-    return RunTypewriterStep(draw.FrameBuffer(), record, elapsed_ms, host);
+    Initialize(frame, setup);
 }

@@ -92,7 +92,9 @@ TEST(SaveThumbnail, SizeGreyColourAndPattern) {
         for (int32_t i = 0; i < w * h * 3; ++i) d.FrameBuffer().Data()[i] = uint8_t(rng());
         d.MakeSaveThumbnail();
         EXPECT_EQ(d.Thumbnail().Size(), (w / 8) * (h / 8) * 3);
-        if (w % 8 == 0 && h % 8 == 0 && h >= 16) EXPECT_EQ(Bytes(d.Thumbnail()), ReferenceThumbnail(d.FrameBuffer())) << w << "x" << h;
+        if (w % 8 == 0 && h % 8 == 0 && h >= 16) {
+            EXPECT_EQ(Bytes(d.Thumbnail()), ReferenceThumbnail(d.FrameBuffer())) << w << "x" << h;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "gamedata/animation_builder.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
+#include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/headless/headless_clock.h"
@@ -65,7 +66,22 @@ protected:
         game.Write(dir.Path());
         ex.Initialize(dir.Path());
         ASSERT_EQ(ex.ScriptStatus().startup_done, 1);
-        ex.dirty_rects.Clear();
+        for (Rect r; ex.TakeDirtyRect(r);) {}  // presented
+    }
+
+    // The global save file the program reads at start, with the skip-effects and the
+    // transitions-off options (the game's default sizes: 100 global variables and flags).
+    void ReadOptions(int32_t skip_effects, int32_t transitions_off) {
+        GlobalSaveContents c;
+        c.version = 1;
+        c.global_variables = std::vector<int32_t>(101, 0);
+        c.flags = std::vector<bool>(100, false);
+        c.settings = DefaultGlobalSaveSettings();
+        c.settings[50] = skip_effects;
+        c.settings[51] = transitions_off;
+        dir_->Write("gsave00.dat", BuildGlobalSave(c));
+        ex().SetSaveFolder(dir_->Path());
+        ASSERT_EQ(ex().ReadGlobalSave(), 1);
     }
 
     // One loop pass after `ms` milliseconds.
@@ -96,8 +112,8 @@ protected:
         return true;
     }
     std::vector<Rect> TakeDirty() {
-        std::vector<Rect> rects(ex().dirty_rects.Rects().begin(), ex().dirty_rects.Rects().end());
-        ex().dirty_rects.Clear();
+        std::vector<Rect> rects(ex().DirtyRects().Rects().begin(), ex().DirtyRects().Rects().end());
+        for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
         return rects;
     }
 
@@ -129,11 +145,11 @@ TEST_F(PictureInstructions, PlacedPicturesAppearOnlyWhenPutBackAtTheirPlaceAndLa
 
     Lines(2);
     EXPECT_TRUE(ex().Draw().Entries().empty());
-    EXPECT_EQ(ex().removed_entries.size(), 2u);
-    ex().dirty_rects.Clear();
+    EXPECT_EQ(ex().Screen().removed_entries.size(), 2u);
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
 
     Lines(1);
-    EXPECT_TRUE(ex().removed_entries.empty());
+    EXPECT_TRUE(ex().Screen().removed_entries.empty());
     EXPECT_EQ(ex().Draw().Entries().size(), 2u);
     // Green 10 x 10 at (12, 18) on layer 2 covers red 8 x 6 at (8, 16) on layer 1 where
     // they overlap.
@@ -150,23 +166,23 @@ TEST_F(PictureInstructions, PlacedPicturesAppearOnlyWhenPutBackAtTheirPlaceAndLa
 TEST_F(PictureInstructions, QueueRemoveTakesAShownPictureOffTheScreenAtOnce) {
     Start(std::string(kShowTwo) + "QueueRemovePicture 1\nQueueRemovePicture 2\n");
     Lines(5);
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Lines(1);
     EXPECT_TRUE(AreaIs({8, 16, 16, 22}, kRed));
     EXPECT_TRUE(OutsideIs({8, 16, 16, 22}, kWhite));
     EXPECT_EQ(TakeDirty(), (std::vector<Rect>{{12, 18, 22, 28}}));
-    ASSERT_EQ(ex().removed_entries.size(), 1u);
-    EXPECT_EQ(ex().removed_entries[0].number, 1);
+    ASSERT_EQ(ex().Screen().removed_entries.size(), 1u);
+    EXPECT_EQ(ex().Screen().removed_entries[0].number, 1);
     // A picture that is not shown: nothing.
     Lines(1);
-    EXPECT_EQ(ex().removed_entries.size(), 1u);
+    EXPECT_EQ(ex().Screen().removed_entries.size(), 1u);
     EXPECT_TRUE(TakeDirty().empty());
 }
 
 TEST_F(PictureInstructions, EraseRecomposesTheWholeScreenWithoutThePicture) {
     Start(std::string(kShowTwo) + "ErasePicture 1\nErasePicture 2\n");
     Lines(5);
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Lines(1);
     EXPECT_TRUE(AreaIs({8, 16, 16, 22}, kRed));
     EXPECT_TRUE(OutsideIs({8, 16, 16, 22}, kWhite));
@@ -207,7 +223,7 @@ TEST_F(PictureInstructions, ATransitionStepsAcrossPassesAndEndsOnTheNewScreen) {
     // A pass before the step delay has passed draws nothing.
     Pass(20);
     EXPECT_TRUE(AreaIs({12, 18, 22, 28}, kGreen));
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Pass(30);  // 50 ms since the start: step 0 opens the columns x mod 8 = 0
     EXPECT_EQ(At(16, 20), kWhite);
     EXPECT_EQ(At(17, 20), kGreen);
@@ -238,11 +254,10 @@ TEST_F(PictureInstructions, SkippingWithTheOptionOrTransitionsOffCompleteAtOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.skip << c.skip_effects << c.off << c.window_skip);
         Start(std::string(kShowTwo) + "ClearAllWithTransition 2\n");
+        ReadOptions(c.skip_effects, c.off);
         Lines(5);
-        ex().dirty_rects.Clear();
+        for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
         ex().skip_mode = c.skip;
-        ex().skip_effects_while_skipping = c.skip_effects;
-        ex().transitions_off = c.off;
         ex().text_win.skip = c.window_skip;
         ex().skip_unread_option = 1;  // the test's lines have not been read before
         const uint32_t before = clock.TickCount();
@@ -273,7 +288,7 @@ TEST_F(PictureInstructions, CommitWithTransitionReadsItsOperandOnlyWhenSomething
     EXPECT_EQ(ex().Draw().GreyscaleLayerLimit(), 1);
     EXPECT_EQ(ex().Draw().PendingFlag(), 1);
     EXPECT_EQ(At(8, 16), kRed) << "nothing changes before the commit";
-    ex().dirty_rects.Clear();
+    for (Rect r; ex().TakeDirtyRect(r);) {}  // presented
     Lines(1);
     EXPECT_FALSE(ex().TransitionRunning());
     EXPECT_EQ(ex().Draw().PendingFlag(), 0);
@@ -358,16 +373,16 @@ TEST_F(PictureInstructions, LayerSwitchesAndCaptureBuffers) {
     Lines(1);
     EXPECT_EQ(ex().Draw().RemovalRepaintSwitch(), 0);
     Lines(1);
-    ASSERT_EQ(ex().capture_buffer.size(), size_t(W) * 3 * H);
-    ASSERT_EQ(ex().capture_rows.size(), size_t(H));
-    const uint8_t* first = ex().capture_buffer.data();
-    EXPECT_EQ(ex().capture_rows[H - 1], first);
-    EXPECT_EQ(ex().capture_rows[0], first + size_t(H - 1) * W * 3);
+    ASSERT_EQ(ex().Screen().capture_buffer.size(), size_t(W) * 3 * H);
+    ASSERT_EQ(ex().Screen().capture_rows.size(), size_t(H));
+    const uint8_t* first = ex().Screen().capture_buffer.data();
+    EXPECT_EQ(ex().Screen().capture_rows[H - 1], first);
+    EXPECT_EQ(ex().Screen().capture_rows[0], first + size_t(H - 1) * W * 3);
     Lines(1);
-    EXPECT_EQ(ex().capture_buffer.data(), first) << "made once";
+    EXPECT_EQ(ex().Screen().capture_buffer.data(), first) << "made once";
     Lines(1);
-    EXPECT_TRUE(ex().capture_buffer.empty());
-    EXPECT_TRUE(ex().capture_rows.empty());
+    EXPECT_TRUE(ex().Screen().capture_buffer.empty());
+    EXPECT_TRUE(ex().Screen().capture_rows.empty());
 }
 
 TEST_F(PictureInstructions, SlotStateIsTheFrameOfAShownSlotElse9999) {

@@ -214,15 +214,15 @@ protected:
         game.Write(dir_.Path());
         ex_->Initialize(dir_.Path());
         ASSERT_EQ(ex_->ScriptStatus().startup_done, 1);
-        ex_->dirty_rects.Clear();
+        for (Rect r; ex_->TakeDirtyRect(r);) {}  // presented
     }
     // One pass after `ms`; the rectangles it queued.
     std::vector<Rect> Pass(uint32_t ms) {
-        ex_->dirty_rects.Clear();
+        for (Rect r; ex_->TakeDirtyRect(r);) {}  // presented
         h_.clock.Advance(ms);
         ex_->SetFrameTime(int32_t(ms));
         ex_->Tick(&message_);
-        return {ex_->dirty_rects.Rects().begin(), ex_->dirty_rects.Rects().end()};
+        return {ex_->DirtyRects().Rects().begin(), ex_->DirtyRects().Rects().end()};
     }
     // Passes until the effect has started (the instruction ran).
     void RunUntilEffect() {

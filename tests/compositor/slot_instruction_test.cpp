@@ -104,7 +104,7 @@ TEST_F(SlotInstructionTest, ShowWithASlotTransitionPreparesTheChange) {
 TEST_F(SlotInstructionTest, MoveStepsEachPassAndAClickEndsOnlyAModeThreeMove) {
     Start("slot 0 2 1 0 1 320\nLet $g1 1\n");
     Pass();  // the move is set up; the picture stands at the start
-    ASSERT_EQ(ex.sprite_move, 1);
+    ASSERT_EQ(ex.Screen().sprite_move, 1);
     EXPECT_EQ(ex.Draw().FindDisplayEntry(1, 0).x, 8);
     // Mode 2: a click does not end it.
     EXPECT_EQ(ex.SpriteMoveClickMode(), 2);
@@ -112,8 +112,8 @@ TEST_F(SlotInstructionTest, MoveStepsEachPassAndAClickEndsOnlyAModeThreeMove) {
     DisplayEntry e = ex.Draw().FindDisplayEntry(1, 0);
     EXPECT_EQ(e.x, 8 + 1);  // 32 px per 320 ms: 1.6 px after 16 ms
     EXPECT_EQ(e.extra, 0);  // the moving slot
-    for (int i = 0; i < 30 && ex.sprite_move; ++i) Pass(16);
-    EXPECT_EQ(ex.sprite_move, 0);
+    for (int i = 0; i < 30 && ex.Screen().sprite_move; ++i) Pass(16);
+    EXPECT_EQ(ex.Screen().sprite_move, 0);
     e = ex.Draw().FindDisplayEntry(1, 0);
     EXPECT_EQ(e.x, 40);
     EXPECT_EQ(e.y, 20);
@@ -128,10 +128,10 @@ TEST_F(SlotInstructionTest, FinishPutsAModeThreeMoveAtItsEnd) {
     Pass();
     Pass();
     Pass(16);
-    ASSERT_EQ(ex.sprite_move, 1);
+    ASSERT_EQ(ex.Screen().sprite_move, 1);
     EXPECT_EQ(ex.SpriteMoveClickMode(), 1);
     ex.FinishSpriteMove();
-    EXPECT_EQ(ex.sprite_move, 0);
+    EXPECT_EQ(ex.Screen().sprite_move, 0);
     const DisplayEntry e = ex.Draw().FindDisplayEntry(2, 0);
     EXPECT_EQ(e.x, 8);
     EXPECT_EQ(e.extra, -1);
@@ -142,7 +142,7 @@ TEST_F(SlotInstructionTest, FinishPutsAModeThreeMoveAtItsEnd) {
 TEST_F(SlotInstructionTest, FrameListAnimationShowsOnItsLayerAndReleases) {
     Start("op:20 0 5 6 2\nLet $g1 1\n");
     RunTo(1);
-    EXPECT_EQ(ex.frame_animations, 1);
+    EXPECT_EQ(ex.Screen().frame_animations, 1);
     ASSERT_NE(ex.Draw().Animations().Find(0), nullptr);
     // First drawn at its first frame change: frame 1's picture (0) after 50 ms.
     for (int i = 0; i < 4; ++i) ex.UpdateAnimationObjects();  // frame time 16 from the passes
@@ -155,7 +155,7 @@ TEST_F(SlotInstructionTest, FrameListAnimationShowsOnItsLayerAndReleases) {
     EXPECT_TRUE(ex.Draw().AnimationLayers().empty());
     EXPECT_EQ(At(5, 6), 0u);
     ex.UpdateAnimationObjects();
-    EXPECT_EQ(ex.frame_animations, 0);
+    EXPECT_EQ(ex.Screen().frame_animations, 0);
 }
 
 TEST_F(SlotInstructionTest, TransitionsFromNineOnGoThroughTheWholeScreen) {

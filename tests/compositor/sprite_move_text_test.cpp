@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/animation_builder.h"
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
@@ -58,12 +59,11 @@ TEST(SpriteMoveOverText, TheMessageTextIsDrawnAgainOverTheRepaintedAreas) {
     MainExecutive& ex = app.Executive();
     bool moved = false;
     for (int i = 0; i < 400; ++i) {
-        h.clock.Advance(16);
-        ASSERT_TRUE(app.RunPass());
-        moved = moved || ex.sprite_move;
+        ASSERT_TRUE(RunPassAfter(app, h.clock));
+        moved = moved || ex.Screen().sprite_move;
     }
     ASSERT_TRUE(moved) << "the move never ran";
-    EXPECT_EQ(ex.sprite_move, 0);
+    EXPECT_EQ(ex.Screen().sprite_move, 0);
     // The sprite passed over the three typed cells and ended right of them; each cell
     // still has the white ink of its character on the dark ground.
     const Surface& frame = ex.Draw().FrameBuffer();

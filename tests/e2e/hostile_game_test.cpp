@@ -88,7 +88,7 @@ TEST_F(HostileGameTest, AScriptThatCallsItselfStopsAtTheCallDepthCap) {
     EXPECT_EQ(h.window.MessageBoxes()[0].caption, Sjis("エラー"));
     EXPECT_NE(h.window.MessageBoxes()[0].text.find(Sjis("スクリプトの呼び出しが深すぎます")), std::string::npos);
     EXPECT_FALSE(app->Executive().Running());
-    EXPECT_EQ(app->Executive().call_stack.size(), MainExecutive::kMaxCallDepth);
+    EXPECT_EQ(app->Executive().Variables().call_stack.size(), MainExecutive::kMaxCallDepth);
     EXPECT_EQ(app->Executive().GetVariable(1), int32_t(MainExecutive::kMaxCallDepth) + 1);
     CloseNormally();
 }

@@ -32,10 +32,7 @@ struct Player : HeadlessPlatform {
         app = MakeGameApp(platform, dir.Path());
     }
     MainExecutive& Ex() { return app->Executive(); }
-    void Pass() {
-        clock.Advance(16);
-        ASSERT_TRUE(app->RunPass());
-    }
+    void Pass() { ASSERT_TRUE(RunPassAfter(*app, clock)); }
     // Cell k of line 0 has ink: the middle of the box a headless glyph leaves is reddened
     // (the smoothed red text on the white screen).
     static bool Red(uint32_t pixel) { return pixel >> 16 == 0xFF && (pixel & 0xFFFF) < 0xF0F0; }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "gamedata/temp_dir.h"
 #include "platform/headless/headless_platform.h"
 #include "sample_game.h"
+#include "sample_music.h"
 #include "saves/global_save_format.h"
 
 extern char** environ;
@@ -39,19 +42,23 @@ struct ProgramRun {
 #ifdef ORVELLA_PROGRAM
 // Starts the program with `args` and the given answers, its data home in `home` and its
 // standard error in `err_path`; the process id, or -1.
+// With an `audio_file`, the sound goes to that file through SDL's disk driver (16-bit
+// stereo at 44100 Hz, written at the pace of real time).
 pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& answers, const std::string& home,
-                   const std::string& err_path, int close_after_ms = 0) {
+                   const std::string& err_path, int close_after_ms = 0,
+                   const std::string& audio_file = std::string()) {
     std::vector<std::string> env_strings;
     for (char** e = environ; *e; ++e) {
         static const char* const kReplaced[] = {"QT_QPA_PLATFORM=", "SDL_AUDIODRIVER=",
                                                 "ORVELLA_TEST_ANSWERS=", "ORVELLA_TEST_CLOSE_AFTER_MS=", "HOME=",
-                                                "XDG_DATA_HOME="};
+                                                "XDG_DATA_HOME=", "SDL_DISKAUDIOFILE="};
         bool replaced = false;
         for (const char* r : kReplaced) replaced |= std::strncmp(*e, r, std::strlen(r)) == 0;
         if (!replaced) env_strings.emplace_back(*e);
     }
     env_strings.push_back("QT_QPA_PLATFORM=offscreen");
-    env_strings.push_back("SDL_AUDIODRIVER=dummy");
+    env_strings.push_back(audio_file.empty() ? "SDL_AUDIODRIVER=dummy" : "SDL_AUDIODRIVER=disk");
+    if (!audio_file.empty()) env_strings.push_back("SDL_DISKAUDIOFILE=" + audio_file);
     env_strings.push_back("ORVELLA_TEST_ANSWERS=" + answers);
     if (close_after_ms > 0) env_strings.push_back("ORVELLA_TEST_CLOSE_AFTER_MS=" + std::to_string(close_after_ms));
     env_strings.push_back("HOME=" + home);
@@ -78,14 +85,15 @@ pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& answ
 #endif
 
 // Runs the program with `args` and the given answers, its data home in `home`; killed after
-// `timeout_s` seconds.
+// `timeout_s` seconds; its sound in `audio_file` when one is named.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
-               const std::string& home, int timeout_s = 30, int close_after_ms = 0) {
+               const std::string& home, int timeout_s = 30, int close_after_ms = 0,
+               const std::string& audio_file = std::string()) {
     ProgramRun run;
 #ifdef ORVELLA_PROGRAM
     const std::string err_path = home + "/stderr.txt";
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = SpawnProgram(args, answers, home, err_path, close_after_ms);
+    const pid_t pid = SpawnProgram(args, answers, home, err_path, close_after_ms, audio_file);
     if (pid < 0) {
         ADD_FAILURE() << "fork failed";
         return run;
@@ -106,7 +114,7 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
     run.err = ReadWholeFile(err_path);
 #else
-    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms;
+    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms, (void)audio_file;
 #endif
     return run;
 }
@@ -220,16 +228,60 @@ TEST_F(ProgramTest, AKillDuringALoopOfSavesLeavesEveryFileWholeOldOrNew) {
 
 }  // namespace
 
+// The loudness of the disk driver's output between two times, in RMS of the samples;
+// -1 when the file does not reach that far.
+double Loudness(const std::string& raw, double from_s, double to_s) {
+    const size_t from = size_t(from_s * 44100) * 4, to = size_t(to_s * 44100) * 4;
+    if (to > raw.size() || from >= to) return -1;
+    double sum = 0;
+    for (size_t i = from; i + 1 < to; i += 2) {
+        const auto v = int16_t(uint16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8));
+        sum += double(v) * v;
+    }
+    return std::sqrt(sum / double((to - from) / 2));
+}
+
+// The loudest half second of the output from `from_s` on.
+double LoudestHalfSecond(const std::string& raw, double from_s) {
+    double best = -1;
+    for (double t = from_s; Loudness(raw, t, t + 0.5) >= 0; t += 0.25) best = std::max(best, Loudness(raw, t, t + 0.5));
+    return best;
+}
+
 TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
     TempDir dir;
     const std::string game = dir.Path() + "/sample";
     BuildSampleGame().Write(game);
-    // Closed after 2.5 s as by the close box; the quit question is answered Yes.
-    const ProgramRun run = RunProgram({"--game", game}, "yes", dir.Path(), 30, 2500);
+    // Closed after 4 s as by the close box; the quit question is answered Yes. The sound
+    // goes to a file: the title is silent, then the meadow theme plays.
+    const std::string audio = dir.Path() + "/sound.raw";
+    const ProgramRun run = RunProgram({"--game", game}, "yes", dir.Path(), 30, 4000, audio);
     ASSERT_FALSE(run.timed_out) << run.err;
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_GE(run.seconds, 2.5);
+    EXPECT_GE(run.seconds, 3.5);
     EXPECT_EQ(Count(run.err, "[message box]"), 1u) << run.err;
     EXPECT_NE(run.err.find("終了しますか？"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[answer] yes\n"), std::string::npos) << run.err;
+    const std::string raw = ReadWholeFile(audio);
+    EXPECT_EQ(Loudness(raw, 0.0, 0.5), 0.0);
+    EXPECT_GT(LoudestHalfSecond(raw, 1.0), 50.0) << "no music in the program's sound output";
+}
+
+TEST_F(ProgramTest, MusicFadedOutIsSilentInTheProgramsSoundOutput) {
+    TempDir dir;
+    const std::string game = dir.Path() + "/game";
+    GameBuilder builder("音楽テスト", 320, 240);
+    builder.AddEntry('u', MeadowThemeEntry());
+    builder.AddScriptBytes(0, ScriptAssembler().AssembleStream("CrossFadeStream 0 -1\n"
+                                                                "Wait 1500\n"
+                                                                "FadeOutStream 1000\n"
+                                                                "Wait 100000\n"));
+    builder.Write(game);
+    const std::string audio = dir.Path() + "/sound.raw";
+    const ProgramRun run = RunProgram({"--game", game}, "yes", dir.Path(), 30, 6000, audio);
+    ASSERT_FALSE(run.timed_out) << run.err;
+    const std::string raw = ReadWholeFile(audio);
+    EXPECT_GT(LoudestHalfSecond(raw, 0.0), 50.0) << "the music did not play";
+    // The fade ends about 2.5 s after the script starts; the last second is silent.
+    EXPECT_EQ(Loudness(raw, 4.6, 5.6), 0.0) << "the music did not fade out to silence";
 }

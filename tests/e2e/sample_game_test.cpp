@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "gamedata/game_app.h"
 #include "gamedata/golden_frames.h"
 #include "gamedata/temp_dir.h"
 #include "platform/cp932.h"
@@ -23,12 +24,7 @@ struct Player : HeadlessPlatform {
         app = std::make_unique<COrvellaApp>(platform, o);
     }
     // Runs passes with 16 ms between them.
-    void Play(int passes) {
-        for (int i = 0; i < passes; ++i) {
-            clock.Advance(16);
-            ASSERT_TRUE(app->RunPass());
-        }
-    }
+    void Play(int passes) { ASSERT_TRUE(RunPasses(*app, clock, passes)); }
 };
 
 // How many of a sample of pixels are not black.
@@ -83,7 +79,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     size_t answered = 0;
     bool was_choosing = false;
     std::vector<std::string> pages;
-    bool first_page_checked = false, dusk_checked = false;
+    bool first_page_checked = false, dusk_checked = false, greeted = false, handed_over = false;
     for (int pass = 0; pass < 60000 && ex.GetVariable(1) < 4; ++pass) {
         p.clock.Advance(16);
         const bool choosing = ex.run_mode == 1;
@@ -101,10 +97,22 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
             if (!first_page_checked && ex.GetVariable(1) == 1) {
                 first_page_checked = true;
                 ExpectRegion(frame, {700, 560, 1240, 710}, 0x36b78812d314f93full, "first-page");
+                int32_t playing = 0, active = 0;
+                ex.sound.StreamFlags(0, playing, active);
+                EXPECT_EQ(ex.sound.current_stream, 0) << "the meadow theme plays from the title on";
+                EXPECT_EQ(playing * 10 + active, 11);
+            }
+            if (w.page.message.find(Sjis("こんばんは")) != std::string::npos) greeted = true;
+            // After the greeting's jingle the meadow theme it queued takes over.
+            if (greeted && !handed_over && w.page.message.find(Sjis("二回目の訪問")) != std::string::npos) {
+                handed_over = true;
+                EXPECT_EQ(ex.sound.play_once_pending, 0);
+                EXPECT_EQ(ex.sound.current_stream, 0);
             }
             if (!dusk_checked && w.page.message.find(Sjis("夕暮れになりました")) != std::string::npos) {
                 dusk_checked = true;
                 ExpectRegion(frame, {900, 0, 1280, 200}, 0x1799d983724af866ull, "dusk");
+                EXPECT_EQ(ex.sound.current_stream, 1) << "the dusk scene cross-fades to its theme";
             }
         }
     }
@@ -112,6 +120,7 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
     EXPECT_EQ(answered, answers.size());
     EXPECT_TRUE(first_page_checked);
     EXPECT_TRUE(dusk_checked);
+    EXPECT_TRUE(handed_over);
     auto seen = [&](const char* utf8) {
         for (const std::string& page : pages)
             if (page.find(Sjis(utf8)) != std::string::npos) return true;

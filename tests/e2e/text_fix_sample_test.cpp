@@ -37,19 +37,14 @@ struct SamplePlayer {
     }
     CTextWin& Win() { return app->Executive().text_win; }
     bool UntilWait(int limit) {
-        for (int i = 0; i < limit && !Win().page.wait_for_click; ++i) {
-            clock.Advance(16);
-            if (!app->RunPass()) return false;
-        }
+        for (int i = 0; i < limit && !Win().page.wait_for_click; ++i)
+            if (!RunPassAfter(*app, clock)) return false;
         return Win().page.wait_for_click != 0;
     }
     // A click, then passes until the next page waits.
     void NextPage() {
         window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
-        for (int i = 0; i < 10 && Win().page.wait_for_click; ++i) {
-            clock.Advance(16);
-            ASSERT_TRUE(app->RunPass());
-        }
+        for (int i = 0; i < 10 && Win().page.wait_for_click; ++i) ASSERT_TRUE(RunPassAfter(*app, clock));
         ASSERT_TRUE(UntilWait(3000));
     }
 };
@@ -90,10 +85,7 @@ TEST(TextFixSample, TheFirstPageIsTypedAsWrittenOnTheFrameAndAClickTurnsIt) {
     EXPECT_EQ(p.app->Executive().run_mode, 0);
     // The click shows the list.
     p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
-    for (int i = 0; i < 20 && p.app->Executive().run_mode != 1; ++i) {
-        p.clock.Advance(16);
-        ASSERT_TRUE(p.app->RunPass());
-    }
+    for (int i = 0; i < 20 && p.app->Executive().run_mode != 1; ++i) ASSERT_TRUE(RunPassAfter(*p.app, p.clock));
     ASSERT_EQ(p.app->Executive().run_mode, 1);
     EXPECT_EQ(w.select_win.texts.size(), 2u);
 }

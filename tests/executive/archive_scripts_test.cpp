@@ -13,6 +13,32 @@ std::string Ints(std::initializer_list<int32_t> values) {
     return out;
 }
 
+// The executive started on a game folder with the headless platform.
+struct GameRun {
+    explicit GameRun(const std::string& folder) : ex(MakePlatform()) { ex.Initialize(folder); }
+    Platform MakePlatform() {
+        Platform p;
+        p.clock = &clock;
+        p.wall_clock = &wall;
+        p.window = &window;
+        p.events = &window;
+        return p;
+    }
+    bool StartedUp() const { return ex.ScriptStatus().startup_done == 1; }
+    std::string FirstMessage() const { return window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text; }
+    void RunUntilVariable9() {
+        MessageRecord message;
+        for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
+            ex.SetFrameTime(16);
+            ex.Tick(&message);
+        }
+    }
+    HeadlessClock clock{1000};
+    HeadlessWallClock wall;
+    HeadlessWindow window{clock};
+    MainExecutive ex;
+};
+
 TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     TempDir dir;
     GameBuilder game;
@@ -31,29 +57,48 @@ TEST(ArchiveScripts, CallsTablesAndArraysFromTheGameFolder) {
     game.AddEntry('t', Ints({1, 2, 2, 40, 41}));
     game.Write(dir.Path());
 
-    HeadlessClock clock{1000};
-    HeadlessWallClock wall;
-    HeadlessWindow window{clock};
-    Platform p;
-    p.clock = &clock;
-    p.wall_clock = &wall;
-    p.window = &window;
-    p.events = &window;
-    MainExecutive ex(p);
-    ex.Initialize(dir.Path());
-    ASSERT_EQ(ex.ScriptStatus().startup_done, 1) << (window.MessageBoxes().empty() ? "" : window.MessageBoxes()[0].text);
+    GameRun run(dir.Path());
+    ASSERT_TRUE(run.StartedUp()) << run.FirstMessage();
+    MainExecutive& ex = run.ex;
     ex.InitializeVariables(ex.Archive().Settings());
-    MessageRecord message;
-    for (int i = 0; i < 50 && ex.GetVariable(9) != 1; ++i) {
-        ex.SetFrameTime(16);
-        ex.Tick(&message);
-    }
+    run.RunUntilVariable9();
+    HeadlessWindow& window = run.window;
     EXPECT_TRUE(window.MessageBoxes().empty());
     EXPECT_EQ(ex.GetVariable(1), 70);
     EXPECT_EQ(ex.GetVariable(2), 6);
     EXPECT_EQ(ex.GetVariable(3), 41);
     EXPECT_EQ(ex.GetVariable(9), 1);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
+}
+
+TEST(ArchiveScripts, TableCellsOutsideTheTablesReadZero) {
+    TempDir dir;
+    GameBuilder game;
+    game.SetKey("NV", 30);
+    game.SetKey("GV", 10);
+    ScriptAssembler as(30, 10);
+    game.AddScriptBytes(0, as.AssembleStream(
+                               "Let $g7 77\n"
+                               "Let $g8 77\n"
+                               "ReadTableCell 0 1 1 $g6\n"
+                               "ReadTableCell 0 2 0 $g7\n"  // column outside: 0
+                               "ReadTableCell 5 0 0 $g8\n"  // no table 5: 0
+                               "ReadTableCell 0 0 1 11\n"   // a number operand names the variable index
+                               "Let $g9 1\n"));
+    // One table of 2 x 2 cells.
+    game.AddEntry('q', Ints({1, 2, 2, 1, 2, 3, 4}));
+    game.Write(dir.Path());
+
+    GameRun run(dir.Path());
+    ASSERT_TRUE(run.StartedUp());
+    MainExecutive& ex = run.ex;
+    run.RunUntilVariable9();
+    HeadlessWindow& window = run.window;
+    EXPECT_TRUE(window.MessageBoxes().empty());
+    EXPECT_EQ(ex.GetVariable(6), 4);
+    EXPECT_EQ(ex.GetVariable(7), 0);
+    EXPECT_EQ(ex.GetVariable(8), 0);
+    EXPECT_EQ(ex.GetVariable(11), 3);
 }
 
 TEST(ArchiveScripts, SaveBlockKeepsTheLoadedPictures) {

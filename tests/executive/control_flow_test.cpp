@@ -39,7 +39,7 @@ TEST_F(ControlFlow, CallAndReturnKeepEachLevelsLocals) {
     EXPECT_EQ(G(3), 0);
     EXPECT_EQ(G(4), 20);
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
 }
 
 TEST_F(ControlFlow, RunningOffTheEndReturnsFromTheCallOrReentersScriptZero) {
@@ -51,8 +51,8 @@ TEST_F(ControlFlow, RunningOffTheEndReturnsFromTheCallOrReentersScriptZero) {
     Script(3, "DeclareLocal 1\nAdd $g4 $g4 1\n");  // runs off its end
     ASSERT_TRUE(RunUntilVariable(3, 1));
     EXPECT_EQ(G(4), 1);
-    EXPECT_TRUE(ex.call_local_variables.empty());  // emptied after the return
-    EXPECT_EQ(ex.call_local_count, 0);
+    EXPECT_TRUE(ex.Variables().call_local_variables.empty());  // emptied after the return
+    EXPECT_EQ(ex.Variables().call_local_count, 0);
     // Off the end of script 0: it starts again at its second line.
     ASSERT_TRUE(RunUntilVariable(2, 2));
     EXPECT_EQ(G(1), 1);
@@ -73,28 +73,26 @@ TEST_F(ControlFlow, MenuReturnsKeepLocalsAndReturnTwiceLeavesTwoLevels) {
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 5);
     EXPECT_EQ(G(2), 0);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
     EXPECT_EQ(ex.input_lock, 0);
     EXPECT_EQ(ex.right_click_lock, 0);
     EXPECT_EQ(ex.resume_selection_request, 0);
 
-    Script(3, "Return\n");
+    // The callee's locals are kept by the plain return.
+    Script(3, "DeclareLocal 1\nLet $L1 9\nReturn\n");
     ex.SetVariable(9, 0);
     Start("CallScript 3\nLet $g9 1\n");
-    Pass();
-    ex.call_local_variables = {{1, 9}};
-    ex.call_local_count = 1;
     ASSERT_TRUE(RunUntilVariable(9, 1));
-    EXPECT_EQ(ex.call_local_variables, (std::map<int32_t, int32_t>{{1, 9}}));
+    EXPECT_EQ(ex.Variables().call_local_variables, (std::map<int32_t, int32_t>{{1, 9}}));
     EXPECT_EQ(ex.resume_selection_request, 0);  // served by the tick
 }
 
 TEST_F(ControlFlow, CallToAMissingScriptPushesAFrameAndGoesOn) {
     Start("CallScript 42\nLet $g1 1\n");
     ASSERT_TRUE(RunUntilVariable(1, 1));
-    ASSERT_EQ(ex.call_stack.size(), 1u);
-    EXPECT_EQ(ex.call_stack.back().script, 0);
-    EXPECT_EQ(ex.call_stack.back().line, 1);
+    ASSERT_EQ(ex.Variables().call_stack.size(), 1u);
+    EXPECT_EQ(ex.Variables().call_stack.back().script, 0);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, 1);
     // A jump to a missing script changes nothing either.
     EXPECT_EQ(ex.JumpToScript(42), 0);
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
@@ -184,9 +182,9 @@ TEST_F(ControlFlow, ElseOutsideABlockAndABadOperatorAreErrors) {
 TEST_F(ControlFlow, TimedWaitCountsDownFrameTime) {
     Start("Wait 100\nLet $g1 1\n");
     Pass(16);  // the wait starts
-    EXPECT_EQ(ex.timed_wait, 1);
+    EXPECT_EQ(ex.Waits().timed_wait, 1);
     Passes(5, 20);  // 100 ms of frames: the last one ends the wait
-    EXPECT_EQ(ex.timed_wait, 0);
+    EXPECT_EQ(ex.Waits().timed_wait, 0);
     EXPECT_EQ(G(1), 0);
     Pass(16);
     EXPECT_EQ(G(1), 1);
@@ -214,11 +212,11 @@ TEST_F(ControlFlow, InputWaitWithTimeOut) {
     // No input: after 3000 ms of frame time the time-out line runs.
     Start(source);
     Pass();
-    EXPECT_EQ(ex.input_wait, 1);
+    EXPECT_EQ(ex.Waits().input_wait, 1);
     Passes(2999 / 100, 100);
-    EXPECT_EQ(ex.input_wait, 1);
+    EXPECT_EQ(ex.Waits().input_wait, 1);
     Pass(100);
-    EXPECT_EQ(ex.input_wait, 0);
+    EXPECT_EQ(ex.Waits().input_wait, 0);
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 0);
     EXPECT_EQ(G(2), 1);
@@ -233,7 +231,7 @@ TEST_F(ControlFlow, InputWaitWithTimeOut) {
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 1);
     EXPECT_EQ(G(2), 0);
-    EXPECT_EQ(ex.input_timeout, -1);
+    EXPECT_EQ(ex.Waits().input_timeout, -1);
 }
 
 TEST_F(ControlFlow, InputWaitJumpsByButtonAndWheel) {
@@ -289,13 +287,13 @@ TEST_F(ControlFlow, ResetToTitleEmptiesTheGameState) {
     ASSERT_TRUE(RunUntilVariable(as.Global(2), 2));
     EXPECT_EQ(G(1), 1);  // zeroed by the first reset, counted once since
     Pass();              // the second reset
-    EXPECT_TRUE(ex.call_stack.empty());
-    EXPECT_TRUE(ex.call_local_variables.empty());
-    EXPECT_EQ(ex.call_local_count, 0);
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_local_variables.empty());
+    EXPECT_EQ(ex.Variables().call_local_count, 0);
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
     EXPECT_EQ(G(1), 0);
-    EXPECT_TRUE(ex.variable_arrays[1].empty());
-    EXPECT_EQ(ex.global_variables[1], 6);  // global variables and flags stay
+    EXPECT_TRUE(ex.Variables().variable_arrays.at(1).empty());
+    EXPECT_EQ(ex.Variables().global_variables.at(1), 6);  // global variables and flags stay
     EXPECT_EQ(ex.GlobalFlags()[1], 7);
     EXPECT_EQ(ex.ScriptStatus().if_depth, 0);
     ASSERT_TRUE(RunUntilVariable(1, 1));  // script 0 starts again at line 0

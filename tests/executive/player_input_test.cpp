@@ -21,12 +21,12 @@ TEST_F(PlayerInput, AClickJumpContinuesAtItsLineFromEitherButton) {
         ex.SetVariable(1, 0);
         Start(source);
         Passes(4);
-        EXPECT_EQ(ex.click_jump_line, 2);
+        EXPECT_EQ(ex.Waits().click_jump_line, 2);
         if (right)
             ex.OnRightClick();
         else
             EXPECT_EQ(ex.OnLeftClick(10, 10), 0);
-        EXPECT_EQ(ex.click_jump_line, -1);
+        EXPECT_EQ(ex.Waits().click_jump_line, -1);
         EXPECT_TRUE(ex.ScriptStatus().current_line.IsFileEnd());  // nothing more of the interrupted line runs
         Passes(2);
         EXPECT_EQ(G(1), 1);
@@ -62,7 +62,7 @@ TEST_F(PlayerInput, InputWaitsEndByClickOrWheelAndTheLockStopsEverything) {
         }
         Passes(6);
         EXPECT_EQ(G(1), c.expected);
-        EXPECT_EQ(ex.input_wait, c.expected ? 0 : 1);
+        EXPECT_EQ(ex.Waits().input_wait, c.expected ? 0 : 1);
         ex.input_lock = 0;
     }
 }
@@ -96,7 +96,7 @@ TEST_F(PlayerInput, TheWheelInASelectionCallsTheWheelScriptOnlyWhenTurnedAway) {
     EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_EQ(ex.run_mode, 0);
-    ASSERT_EQ(ex.call_stack.size(), 1u);
+    ASSERT_EQ(ex.Variables().call_stack.size(), 1u);
     // The kept list does not let the skip-to-next-choice question start a skip.
     window.QueueAnswer(MessageBoxAnswer::Yes);
     ex.OpSkipToNextChoice();

@@ -24,21 +24,21 @@ TEST_F(Variables, IndexRangesMapOntoTheFourStores) {
         SCOPED_TRACE(c.index);
         ex.SetVariable(c.index, ++value);
         EXPECT_EQ(ex.GetVariable(c.index), value);
-        std::map<int32_t, int32_t>& store = std::string(c.store) == "flag"     ? ex.GlobalFlags()
-                                            : std::string(c.store) == "game"   ? ex.game_variables
-                                                                               : ex.global_variables;
-        EXPECT_EQ(store[c.key], value);
+        const std::map<int32_t, int32_t>& store = std::string(c.store) == "flag"     ? ex.GlobalFlags()
+                                            : std::string(c.store) == "game"   ? ex.Variables().game_variables
+                                                                               : ex.Variables().global_variables;
+        EXPECT_EQ(store.at(c.key), value);
     }
     // Without declared locals, 151 is beyond the last store.
     ex.SetVariable(151, 99);
     EXPECT_EQ(ex.GetVariable(151), 0);
-    EXPECT_TRUE(ex.call_local_variables.empty());
+    EXPECT_TRUE(ex.Variables().call_local_variables.empty());
 
     // One declaration with key 1 makes 151 the call-local variable 1; 152 stays out.
     Start("DeclareLocal 1\nLet $151 42\nLet $152 43\nLet $g1 $151\n");
     ASSERT_TRUE(RunUntilVariable(1, 42));
-    EXPECT_EQ(ex.call_local_variables[1], 42);
-    EXPECT_EQ(ex.call_local_variables.count(2), 0u);
+    EXPECT_EQ(ex.Variables().call_local_variables.at(1), 42);
+    EXPECT_EQ(ex.Variables().call_local_variables.count(2), 0u);
 }
 
 TEST_F(Variables, ArithmeticWrapsAndNeverTraps) {
@@ -80,13 +80,15 @@ TEST_F(Variables, OperandsMayBeVariables) {
         "Let $F4 $g3\n"
         "Let $g9 1\n");
     ASSERT_TRUE(RunUntilVariable(9, 1));
-    EXPECT_EQ(ex.global_variables[2], 6);
+    EXPECT_EQ(ex.Variables().global_variables.at(2), 6);
     EXPECT_EQ(G(3), 36);
     EXPECT_EQ(ex.GlobalFlags()[4], 36);
 }
 
 TEST_F(Variables, InterpolateRandomAndRegisters) {
     Start(
+        "Let $g99 8\n"
+        "SetValueRegister 4 $g99\n"
         "Interpolate $g1 0 10 3 1\n"
         "Interpolate $g2 10 0 3 1\n"
         "Interpolate $g3 5 9 0 1\n"       // 0 steps: the end value
@@ -98,15 +100,14 @@ TEST_F(Variables, InterpolateRandomAndRegisters) {
         "SetValueRegister 4 $-1\n"        // source -1 changes nothing
         "SetValueRegister 10 $g7\n"       // outside 0..9: nothing
         "Let $g9 1\n");
-    ex.value_registers[4] = 8;
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 3);
     EXPECT_EQ(G(2), 6);
     EXPECT_EQ(G(3), 9);
     EXPECT_EQ(G(4), 7);
     EXPECT_EQ(G(5), 9);
-    EXPECT_EQ(ex.value_registers[3], 31);
-    EXPECT_EQ(ex.value_registers[4], 8);
+    EXPECT_EQ(ex.Variables().value_registers.at(3), 31);
+    EXPECT_EQ(ex.Variables().value_registers.at(4), 8);
 
     // Random values stay inside [low, high).
     std::string source;
@@ -126,12 +127,8 @@ TEST_F(Variables, InterpolateRandomAndRegisters) {
     EXPECT_TRUE(seen_low || seen_high);
 }
 
-TEST_F(Variables, ArraysAndTables) {
-    ScriptTable t;
-    t.columns = 2;
-    t.rows = 2;
-    t.cells = {{1, 2}, {3, 4}};
-    ex.script_tables.push_back(t);
+TEST_F(Variables, Arrays) {
+    // Tables come from the archive (archive_scripts_test.cpp).
     Start(
         "ArraySet 1 3 30\n"
         "ArraySet 1 $g20 40\n"     // element from a variable (0)
@@ -144,26 +141,17 @@ TEST_F(Variables, ArraysAndTables) {
         "ArraySet 9 1 1\n"         // no array 9: nothing, and none is created
         "ArrayGet 9 1 $g5\n"
         "ArrayCopy 2 -1\n"         // source -1 only empties
-        "ReadTableCell 0 1 1 $g6\n"
-        "ReadTableCell 0 2 0 $g7\n"  // column outside: 0
-        "ReadTableCell 5 0 0 $g8\n"  // no table 5: 0
-        "ReadTableCell 0 0 1 11\n"   // a number operand names the variable index
         "Let $g9 1\n");
     ex.SetVariable(5, 77);
-    ex.SetVariable(7, 77);
     ASSERT_TRUE(RunUntilVariable(9, 1));
     EXPECT_EQ(G(1), 30);
     EXPECT_EQ(G(2), 40);
     EXPECT_EQ(G(3), 30);
     EXPECT_EQ(G(4), 0);
     EXPECT_EQ(G(5), 0);
-    EXPECT_EQ(ex.variable_arrays.count(9), 0u);
-    EXPECT_TRUE(ex.variable_arrays[2].empty());
-    EXPECT_EQ(G(6), 4);
-    EXPECT_EQ(G(7), 0);
-    EXPECT_EQ(G(8), 0);
-    EXPECT_EQ(G(11), 3);
-    EXPECT_EQ(ex.variable_arrays.size(), size_t(kArrays));
+    EXPECT_EQ(ex.Variables().variable_arrays.count(9), 0u);
+    EXPECT_TRUE(ex.Variables().variable_arrays.at(2).empty());
+    EXPECT_EQ(ex.Variables().variable_arrays.size(), size_t(kArrays));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/golden_frames.h"
 #include "gamedata/script_assembler.h"
@@ -53,10 +54,7 @@ TEST(MessageGolden, AShortMessageInIpaGothic) {
     COrvellaApp app(h.platform, options);
     ASSERT_TRUE(app.StartUp());
     ASSERT_TRUE(h.window.MessageBoxes().empty());
-    for (int i = 0; i < 200; ++i) {
-        h.clock.Advance(16);
-        ASSERT_TRUE(app.RunPass());
-    }
+    ASSERT_TRUE(RunPasses(app, h.clock, 200));
     const Surface& frame = app.Executive().Draw().FrameBuffer();
     const uint64_t want = 0x92551dcb0fad7c74ull;
     const uint64_t got = FrameHash(frame);

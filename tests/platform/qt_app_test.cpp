@@ -12,10 +12,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "desktop_platform.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/temp_dir.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
 #include "qt_test_app.h"
 
@@ -59,7 +59,7 @@ TEST(QtAppTest, RunsTheGameInARealWindowAndClosesThroughTheQuitQuestion) {
     game.AddScript(0, {});
     game.Write(dir.Path());
 
-    QtPlatform platform;
+    DesktopPlatform platform;
     QtWindow& window = platform.MainWindow();
     AppOptions options;
     options.game_folder = dir.Path();

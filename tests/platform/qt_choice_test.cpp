@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include "desktop_platform.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
 #include "qt_test_app.h"
 
@@ -48,7 +48,7 @@ TEST(QtChoiceTest, ClickingTheSecondAnswerTakesItsBranch) {
                           "GotoLine @stay\n"));
     game.Write(dir.Path());
 
-    QtPlatform platform;
+    DesktopPlatform platform;
     QtWindow& window = platform.MainWindow();
     AppOptions options;
     options.game_folder = dir.Path();

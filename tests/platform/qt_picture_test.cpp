@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "desktop_platform.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/picture_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/temp_dir.h"
 #include "platform/qt/qt_application.h"
-#include "platform/qt/qt_platform.h"
 #include "shell/orvella_app.h"
 #include "qt_test_app.h"
 
@@ -39,7 +39,7 @@ TEST(QtPictureTest, AShownPictureAndAClearedScreenReachTheWindowImage) {
     game.AddEntry('b', BuildPngPictureEntry(EncodePng(picture)));
     game.Write(dir.Path());
 
-    QtPlatform platform;
+    DesktopPlatform platform;
     QtWindow& window = platform.MainWindow();
     AppOptions options;
     options.game_folder = dir.Path();

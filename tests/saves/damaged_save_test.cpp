@@ -70,7 +70,7 @@ constexpr int32_t kRunMode = kTail + kPictures + 20;
 std::string ComposedAtStepOne(DamagedSaveGame& g) {
     EXPECT_TRUE(g.RunTo(1));
     g.Ex().ComposeSaveImage();
-    const SaveImage& image = g.Ex().save_image;
+    const SaveImage& image = g.Ex().SaveFiles().save_image;
     return std::string(reinterpret_cast<const char*>(image.Data()), size_t(image.Size()));
 }
 

@@ -24,6 +24,9 @@ constexpr int32_t kVersion = 7;
 constexpr int32_t kGlobals = 3;   // "GV:": keys 0..3 are stored
 constexpr int32_t kFlags = 10;    // "BV:": two flag bytes
 
+// The variable index of global variable k (they follow the game variables).
+int32_t GlobalIndex(const MainExecutive& ex, int32_t k) { return ex.Variables().game_variable_count + k; }
+
 void WriteGame(const std::string& folder, const char* script0 = "Let $g1 10") {
     GameBuilder b("セーブテスト", 320, 200);
     b.SetKey("VR", kVersion);
@@ -68,27 +71,27 @@ GlobalSaveContents ValidContents() {
 
 TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
     TempDir dir;
-    WriteGame(dir.Path());
+    // The first run takes its options from a file of the builder and changes a global
+    // variable by script; closing writes everything back.
+    WriteGame(dir.Path(), "Let $G2 300");  // only the low byte persists
+    GlobalSaveContents c = ValidContents();
+    c.read_flags = {{0, 0, 1}, {}};  // line 2 stays unread (line 1 runs in the closing pass)
+    c.global_variables = {0, 5, 9, 7};
+    c.flags[0] = true;
+    c.text_speed = 0x8009;
+    c.settings[15] = 77;                       // window transparency
+    c.settings[18 + 2 * 15 + 1] = 0x00ABCDEF;  // custom colour [1][15]
+    c.settings[51] = 1;                        // transitions off
+    c.settings[52] = 0;                        // closing asks nothing
+    dir.Write("gsave00.dat", BuildGlobalSave(c));
     {
         GameRun r(dir.Path());
         ASSERT_TRUE(r.app.StartUp());
-        MainExecutive& ex = r.app.Executive();
-        ASSERT_EQ(ex.read_flags.Count(), 2u);
-        ex.read_flags.Find(0)->emplace(3, 1);  // line 2 is written as unread (line 1 runs
-                                               // in the closing pass)
-        ex.global_variables[2] = 300;          // only the low byte persists
-        ex.global_variables[3] = 7;
-        ex.GlobalFlags()[0] = 1;
-        ex.GlobalFlags()[9] = 1;
-        ex.text_win.window_alpha = 77;
-        ex.text_win.custom_colours[1][15] = 0x00ABCDEF;
-        ex.transitions_off = 1;
-        ex.quit_confirmation = 0;  // closing asks nothing
-        ex.text_speed_choice = 0x8009;
         r.app.Modes().full_screen = 0;
         r.window.Inject(MessageRecord{Msg::Close, 0, 0});
         r.app.RunPass();
         EXPECT_TRUE(r.window.IsDestroyed());
+        EXPECT_TRUE(r.window.MessageBoxes().empty());
     }
     const std::string file = ReadWholeFile(dir.File("gsave00.dat"));
     // 64 header bytes, tables (4 + 3, 4), 4 x (G + 1), ceil(F / 8), check word, settings.
@@ -98,20 +101,20 @@ TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
     ASSERT_TRUE(r.app.StartUp());
     EXPECT_TRUE(r.window.MessageBoxes().empty());
     MainExecutive& ex = r.app.Executive();
-    EXPECT_EQ(ex.start_counter, 1);
+    EXPECT_EQ(ex.SavedOptions().start_counter, c.start_counter + 2);  // one more per start that read the file
     EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
     EXPECT_EQ(ex.read_flags.Find(0)->count(2), 1u);
     EXPECT_EQ(ex.read_flags.Get(0, 2), 0);
-    EXPECT_EQ(ex.global_variables[2], 44);
-    EXPECT_EQ(ex.global_variables[3], 7);
+    EXPECT_EQ(ex.Variables().global_variables.at(2), 44);
+    EXPECT_EQ(ex.Variables().global_variables.at(3), 7);
     EXPECT_EQ(ex.GlobalFlags()[0], 1);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[15], 0);  // all bits of the last byte are applied
     EXPECT_EQ(ex.text_win.window_alpha, 77);
     EXPECT_EQ(ex.text_win.custom_colours[1][15], 0x00ABCDEFu);
-    EXPECT_EQ(ex.transitions_off, 1);
-    EXPECT_EQ(ex.quit_confirmation, 0);
-    EXPECT_EQ(ex.text_speed_choice, 0x8009);
+    EXPECT_EQ(ex.SavedOptions().transitions_off, 1);
+    EXPECT_EQ(ex.SavedOptions().quit_confirmation, 0);
+    EXPECT_EQ(ex.SavedOptions().text_speed_choice, 0x8009);
 
     // The counter as stored went into the check word; the next write stores counter + 1
     // and still passes the check.
@@ -119,7 +122,7 @@ TEST(GlobalSave, ClosingWritesTheFileAndTheNextStartReadsItBack) {
     GameRun again(dir.Path());
     ASSERT_TRUE(again.app.StartUp());
     EXPECT_TRUE(again.window.MessageBoxes().empty());
-    EXPECT_EQ(again.app.Executive().start_counter, 2);
+    EXPECT_EQ(again.app.Executive().SavedOptions().start_counter, c.start_counter + 3);
 }
 
 TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
@@ -137,10 +140,10 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     ASSERT_TRUE(r.app.StartUp());
     MainExecutive& ex = r.app.Executive();
     EXPECT_TRUE(r.window.MessageBoxes().empty());
-    EXPECT_EQ(ex.start_counter, 5);
+    EXPECT_EQ(ex.SavedOptions().start_counter, 5);
     EXPECT_EQ(ex.read_flags.Get(0, 1), 1);
     EXPECT_EQ(ex.read_flags.Get(0, 3), 1);
-    EXPECT_EQ(ex.global_variables[2], 44);
+    EXPECT_EQ(ex.Variables().global_variables.at(2), 44);
     EXPECT_EQ(ex.GlobalFlags()[9], 1);
     EXPECT_EQ(ex.GlobalFlags()[8], 0);
     // The sound settings and switches reach the sound manager, the ducked volume with them.
@@ -159,7 +162,7 @@ TEST(GlobalSave, AFileFromTheBuilderIsApplied) {
     // With the whole block, the window-button sets take the window transparency.
     ex.window_button_sets[1] = std::make_unique<GGClickableMap>();
     GlobalSaveContents whole = ValidContents();
-    whole.start_counter = ex.start_counter - 1;
+    whole.start_counter = ex.SavedOptions().start_counter - 1;
     const std::string bytes = BuildGlobalSave(whole);
     ASSERT_EQ(ex.ReadGlobalSaveBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 1);
     EXPECT_EQ(ex.text_win.window_alpha, 200);
@@ -223,7 +226,7 @@ TEST(GlobalSave, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     rlimit small = old;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    ex.global_variables[1] = 99;
+    ex.SetVariable(GlobalIndex(ex, 1), 99);
     ex.WriteGlobalSave();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
     std::signal(SIGXFSZ, SIG_DFL);

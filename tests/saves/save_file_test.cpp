@@ -2,10 +2,14 @@
 // refused before the running game changes; the description rules; the quick save and
 // quick load over the quick-save files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <utime.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
+#include "../resources/dialog_templates.h"
 #include "gamedata/game_app.h"
 #include "gamedata/game_builder.h"
 #include "gamedata/save_builder.h"
@@ -14,6 +18,7 @@
 #include "platform/cp932.h"
 #include "platform/headless/headless_platform.h"
 #include "saves/save_image_layout.h"
+#include "saves/save_load_dialog.h"
 #include "shell/orvella_app.h"
 
 namespace {
@@ -26,7 +31,8 @@ protected:
         GameBuilder b("保存", 320, 200);
         b.SetKey("VR", kVersion);
         b.SetKey("GV", 4);
-        b.AddScript(0, as.Assemble("Let $g1 10\nLet $g1 11\nLet $g1 12\nLet $g1 13\nConfirmReturnToTitle\nLet $g1 20"));
+        b.AddScript(0, as.Assemble("Let $g1 10\nSetSaveTitle \"T1\"\nLet $g1 11\nLet $g1 12\nSetSaveTitle \"\"\n"
+                                   "SetSaveTitle \"other\"\nLet $g1 13\nConfirmReturnToTitle\nLet $g1 20"));
         b.Write(dir.Path());
         app = MakeGameApp(h.platform, dir.Path());
         EXPECT_TRUE(app->StartUp());
@@ -39,17 +45,15 @@ protected:
         ASSERT_EQ(ex->GetVariable(1), v);
     }
 
-    // The dialog's outcome for slot `slot`, then the write or read of it.
-    void SaveOrLoad(int32_t mode, int32_t slot, const std::string& path, int32_t status = 1) {
-        ex->save_load_mode = mode;
-        ex->slot_chosen = 1;
-        ex->chosen_slot = slot;
-        ex->chosen_slot_path = path;
-        ex->chosen_slot_status = status;
-        ex->save_result_variable = as.Global(1);
-        ex->kept_run_mode = 0;
-        ex->run_mode = 2;
-        ex->SaveOrLoadSlotFile();
+    // The save/load dialog in `mode` (0 save, 1 load): the player double-clicks slot
+    // `slot` (0..99) after `meanwhile` ran with the dialog open (the slots are scanned).
+    void SaveOrLoad(int32_t mode, int32_t slot, const std::function<void()>& meanwhile = {}) {
+        h.dialogs.QueueScript([slot, meanwhile](HeadlessDialog& d) {
+            if (meanwhile) meanwhile();
+            d.Notify(kSaveTabId, DialogNotification::TabChanged, slot / CSListCtrl::kPageRows);
+            d.Notify(kSaveListId, DialogNotification::DoubleClick, slot % CSListCtrl::kPageRows);
+        });
+        ex->RunSaveLoadDialog(mode, as.Global(1));
     }
 
     const MessageBoxRecord& LastBox() { return h.window.MessageBoxes().back(); }
@@ -65,9 +69,9 @@ protected:
 
 TEST_F(SaveFiles, ASavedSlotRestoresTheGameAtTheSavedLine) {
     RunTo(11);
-    ex->save_title = "T1";
+    ASSERT_EQ(ex->SaveTitle(), "T1");
     ex->ComposeSaveImage();
-    SaveOrLoad(0, 3, ex->SaveSlotPath(3));
+    SaveOrLoad(0, 3);
     EXPECT_EQ(LastBox().text, Sjis("セーブしました"));
     EXPECT_EQ(ex->GetVariable(as.Global(1)), 1);
     EXPECT_EQ(ex->run_mode, 0);
@@ -83,15 +87,15 @@ TEST_F(SaveFiles, ASavedSlotRestoresTheGameAtTheSavedLine) {
     for (int b : {0, 1, 2, 3, 8}) EXPECT_GT(layout.blocks[size_t(b)].size, 0) << b;
 
     // Saving again from the same menu visit writes the same bytes.
-    SaveOrLoad(0, 4, ex->SaveSlotPath(4));
+    SaveOrLoad(0, 4);
     EXPECT_EQ(ReadWholeFile(dir.File("save04.dat")), file);
 
     RunTo(13);
-    ex->save_title = "other";
+    ASSERT_EQ(ex->SaveTitle(), "other");
     ex->SetVariable(as.Global(1), 0);
-    SaveOrLoad(1, 3, ex->SaveSlotPath(3));
+    SaveOrLoad(1, 3);
     EXPECT_EQ(ex->GetVariable(1), 11);
-    EXPECT_EQ(ex->save_title, "T1");
+    EXPECT_EQ(ex->SaveTitle(), "T1");
     EXPECT_EQ(ex->GetVariable(as.Global(1)), 1);  // global: not replaced by the restore
     // The script goes on after the line that ran last before the save.
     RunTo(12);
@@ -100,14 +104,15 @@ TEST_F(SaveFiles, ASavedSlotRestoresTheGameAtTheSavedLine) {
 TEST_F(SaveFiles, DamagedOrMissingFilesAreRefusedAndTheGameGoesOn) {
     RunTo(11);
     ex->ComposeSaveImage();
-    SaveOrLoad(0, 0, ex->SaveSlotPath(0));
+    SaveOrLoad(0, 0);
     const std::string good = ReadWholeFile(dir.File("save00.dat"));
     RunTo(12);
+    // Slot 1 holds a valid file when the dialog lists it; it is damaged before it is read.
     const std::string cases[] = {good.substr(0, 3), good.substr(0, good.size() - 1), good.substr(0, 60), ""};
     for (const std::string& bytes : cases) {
-        dir.Write("save01.dat", bytes);
+        dir.Write("save01.dat", good);
         ex->SetVariable(as.Global(1), 0);
-        SaveOrLoad(1, 1, ex->SaveSlotPath(1));
+        SaveOrLoad(1, 1, [&] { dir.Write("save01.dat", bytes); });
         EXPECT_EQ(LastBox().text, Sjis("ロード失敗しました\nファイルを開けません")) << bytes.size();
         EXPECT_EQ(LastBox().flags & MessageBoxFlags::IconMask, uint32_t(MessageBoxFlags::IconError));
         EXPECT_EQ(ex->GetVariable(1), 12);
@@ -116,10 +121,19 @@ TEST_F(SaveFiles, DamagedOrMissingFilesAreRefusedAndTheGameGoesOn) {
     }
     // A slot without a file is not read; no message.
     const size_t boxes = h.window.MessageBoxes().size();
-    SaveOrLoad(1, 9, ex->SaveSlotPath(9), 0);
+    SaveOrLoad(1, 9);
     EXPECT_EQ(h.window.MessageBoxes().size(), boxes);
-    // A save that cannot be written keeps the result variable and reports it.
-    SaveOrLoad(0, 2, dir.File("missing/save02.dat"));
+    // A save that cannot be written (writes past 100 bytes fail: a file-size limit, which
+    // holds for every user) keeps the result variable and reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SaveOrLoad(0, 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(LastBox().text, Sjis("セーブ失敗しました\nファイルに書き込めません"));
     EXPECT_EQ(ex->GetVariable(as.Global(1)), 0);
     EXPECT_EQ(ex->run_mode, 0);

@@ -53,9 +53,7 @@ protected:
     // Opens the dialog in `mode` (0 save, 1 load) with `script` playing the player.
     void Open(int32_t mode, HeadlessDialogHost::Script script) {
         h.dialogs.QueueScript(std::move(script));
-        ex->save_result_variable = as.Global(1);
-        ex->save_slot_table.mode = mode;
-        ex->RunSaveLoadDialog();
+        ex->RunSaveLoadDialog(mode, as.Global(1));
     }
 
     // A save file of this version with a one-colour thumbnail and the date text `date`.
@@ -104,9 +102,9 @@ TEST_F(SaveLoadDialog, SaveMenuOpensOnTheFirstPageAndADoubleClickSavesIntoThatRo
         EXPECT_EQ(tab->items[4], Sjis("No.80-99　"));
         EXPECT_EQ(tab->value, 0);
         EXPECT_EQ(d.Control(kSaveListId)->items.size(), 20u);
-        EXPECT_EQ(ex->save_slot_table.RowCount(), 100);
-        EXPECT_EQ(ex->quick_slot_table.RowCount(), 50);
-        EXPECT_EQ(ex->save_slot_table.date_texts[42], Sjis("空き"));
+        EXPECT_EQ(ex->SaveFiles().save_slot_table.RowCount(), 100);
+        EXPECT_EQ(ex->SaveFiles().quick_slot_table.RowCount(), 50);
+        EXPECT_EQ(ex->SaveFiles().save_slot_table.date_texts[42], Sjis("空き"));
         // An empty slot: the empty-thumbnail block on the row colour.
         const Surface row = d.DrawRow(kSaveListId, 3);
         ASSERT_EQ(row.Height(), 140);
@@ -134,9 +132,9 @@ TEST_F(SaveLoadDialog, SaveMenuOpensOnTheFirstPageAndADoubleClickSavesIntoThatRo
     Open(0, [&](HeadlessDialog& d) {
         EXPECT_EQ(d.Control(kSaveTabId)->value, 2);
         EXPECT_EQ(d.Control(kSaveListId)->value, 5);
-        EXPECT_EQ(ex->save_slot_table.newest_index, 45);
-        EXPECT_EQ(ex->save_slot_table.statuses[45], SlotStatus::Valid);
-        EXPECT_EQ(ex->save_slot_table.valid_count, 1);
+        EXPECT_EQ(ex->SaveFiles().save_slot_table.newest_index, 45);
+        EXPECT_EQ(ex->SaveFiles().save_slot_table.statuses[45], SlotStatus::Valid);
+        EXPECT_EQ(ex->SaveFiles().save_slot_table.valid_count, 1);
         h.window.QueueAnswer(MessageBoxAnswer::Cancel);
         d.Notify(kSaveListId, DialogNotification::DoubleClick, 5);
         EXPECT_EQ(Boxes("セーブデータが既に存在します\n上書きしますか？"), 1u);
@@ -165,7 +163,7 @@ TEST_F(SaveLoadDialog, CloseLeavesTheResultAndRestoresTheRunMode) {
     ex->SetVariable(as.Global(2), 7);
     h.dialogs.QueueScript([&](HeadlessDialog& d) {
         EXPECT_EQ(ex->run_mode, 2);
-        EXPECT_EQ(ex->kept_run_mode, 0);
+        EXPECT_EQ(ex->Waits().kept_run_mode, 0);
         d.Press(DialogCommand::Cancel);
     });
     RunTo(11);
@@ -185,7 +183,7 @@ TEST_F(SaveLoadDialog, LoadMenuRestoresARowAndRefusesOtherVersions) {
     dir.Write("save07.dat", SaveFile("d7", 9, kVersion + 1));
     Open(1, [&](HeadlessDialog& d) {
         EXPECT_EQ(d.Caption(), "Data Load");
-        const SaveSlotList& t = ex->save_slot_table;
+        const SaveSlotList& t = ex->SaveFiles().save_slot_table;
         EXPECT_EQ(t.statuses[7], SlotStatus::OtherVersion);
         EXPECT_EQ(t.date_texts[7], Sjis("バージョンの異なるセーブデータ"));
         EXPECT_EQ(t.found_count, 2);
@@ -211,7 +209,7 @@ TEST_F(SaveLoadDialog, LoadMenuRestoresARowAndRefusesOtherVersions) {
     });
     EXPECT_EQ(Boxes("バージョンの異なるセーブデータが既に存在します\n上書きしますか？"), 1u);
     ex->ScanSaveSlots();
-    EXPECT_EQ(ex->save_slot_table.statuses[7], SlotStatus::Valid);
+    EXPECT_EQ(ex->SaveFiles().save_slot_table.statuses[7], SlotStatus::Valid);
 }
 
 TEST_F(SaveLoadDialog, ScanReadsRowsNewestSavesAndDamagedFiles) {
@@ -223,7 +221,7 @@ TEST_F(SaveLoadDialog, ScanReadsRowsNewestSavesAndDamagedFiles) {
     SetTime("save57.dat", 1700000000);
     SetTime("save61.dat", 1500000000);
     ex->ScanSaveSlots();
-    const SaveSlotList& t = ex->save_slot_table;
+    const SaveSlotList& t = ex->SaveFiles().save_slot_table;
     ASSERT_EQ(t.RowCount(), 100);
     EXPECT_EQ(t.date_texts[3], Sjis("三日"));
     EXPECT_EQ(t.titles[3], "T");
@@ -233,8 +231,8 @@ TEST_F(SaveLoadDialog, ScanReadsRowsNewestSavesAndDamagedFiles) {
     EXPECT_EQ(t.statuses[61], SlotStatus::Valid);
     EXPECT_EQ(t.slot_numbers[99], 99);
     EXPECT_EQ(t.newest_index, 57);
-    EXPECT_EQ(ex->first_shown_slot, 57);
-    EXPECT_EQ(ex->quick_slot_table.newest_index, -1);
+    EXPECT_EQ(ex->SaveFiles().first_shown_slot, 57);
+    EXPECT_EQ(ex->SaveFiles().quick_slot_table.newest_index, -1);
 
     Open(1, [&](HeadlessDialog& d) {
         EXPECT_EQ(d.Control(kSaveTabId)->value, 2);
@@ -264,12 +262,12 @@ TEST_F(SaveLoadDialog, ScanReadsRowsNewestSavesAndDamagedFiles) {
     dir.Write("Qsave04.dat", SaveFile("q", 2));
     SetTime("Qsave04.dat", 1800000000);
     Open(0, [&](HeadlessDialog& d) {
-        EXPECT_EQ(ex->first_shown_slot, 104);
+        EXPECT_EQ(ex->SaveFiles().first_shown_slot, 104);
         EXPECT_EQ(d.Control(kSaveListId)->items.size(), 50u);
         EXPECT_EQ(d.Control(kSaveListId)->value, 4);
         EXPECT_EQ(d.Control(kSaveTabId)->value, 0);
-        EXPECT_EQ(ex->save_slot_table.newest_index, -1);
-        EXPECT_EQ(ex->quick_slot_table.newest_index, 4);
+        EXPECT_EQ(ex->SaveFiles().save_slot_table.newest_index, -1);
+        EXPECT_EQ(ex->SaveFiles().quick_slot_table.newest_index, 4);
         d.Notify(kSaveListId, DialogNotification::DoubleClick, 10);
         EXPECT_EQ(Boxes("クイックセーブ枠に直接セーブできません。"), 1u);
         EXPECT_FALSE(d.Ended());
@@ -372,7 +370,6 @@ TEST(SaveLoadDialogBackground, RowsAreTiledWithTheBackgroundPictureAndTheHighlig
             }
         d.Press(DialogCommand::Cancel);
     });
-    ex.save_slot_table.mode = 1;
-    ex.RunSaveLoadDialog();
+    ex.RunSaveLoadDialog(1, -1);
     EXPECT_TRUE(checked);
 }

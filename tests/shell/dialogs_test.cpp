@@ -39,8 +39,7 @@ struct Harness : HeadlessPlatform {
     }
     void Send(const MessageRecord& m) {
         window.Inject(m);
-        clock.Advance(16);
-        app->RunPass();
+        RunPassAfter(*app, clock);
     }
 };
 

@@ -58,7 +58,7 @@ TEST(StartUp, FirstFrameTimeIsMeasuredFromProcessStart) {
     ASSERT_TRUE(app.StartUp());
     h.clock.Set(1234);
     app.RunPass();
-    EXPECT_EQ(app.Executive().frame_time, 1234);
+    EXPECT_EQ(app.Executive().Waits().frame_time, 1234);
 }
 
 namespace {
@@ -106,7 +106,7 @@ TEST(StartUp, AStartScriptRunsFirstAndScriptZeroFollows) {
         Harness h;
         COrvellaApp app(h.platform, h.Options(dir.Path(), c.command_line));
         ASSERT_TRUE(app.StartUp());
-        EXPECT_EQ(app.Executive().call_stack.size(), c.frames) << c.command_line;
+        EXPECT_EQ(app.Executive().Variables().call_stack.size(), c.frames) << c.command_line;
         EXPECT_EQ(app.Executive().ScriptStatus().current_script, c.frames ? 7 : 0) << c.command_line;
     }
     TempDir dir;
@@ -128,7 +128,7 @@ TEST(StartUp, AStartScriptRunsFirstAndScriptZeroFollows) {
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0], 10);
     EXPECT_EQ(seen[1], 11);
-    EXPECT_TRUE(app.Executive().call_stack.empty());
+    EXPECT_TRUE(app.Executive().Variables().call_stack.empty());
 }
 
 TEST(StartUp, AGameSizeThatIsNotPositiveIsAStartUpError) {
@@ -204,7 +204,7 @@ TEST(Presenting, QueuedRectanglesReachTheWindowClippedAndShifted) {
     EXPECT_EQ(h.window.ClientImage().PixelAt(2, 2), frame.PixelAt(2, 2));
     EXPECT_EQ(h.window.ClientImage().PixelAt(7, 5), frame.PixelAt(7, 5));
     EXPECT_EQ(h.window.ClientImage().PixelAt(4, 4), 0u);  // not queued
-    EXPECT_TRUE(app.Executive().dirty_rects.Empty());
+    EXPECT_TRUE(app.Executive().DirtyRects().Empty());
 
     // Quake offsets shift the source; the part that would leave the frame is cut.
     app.Executive().Draw().geometry.quake_x = 2;

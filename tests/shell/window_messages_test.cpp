@@ -47,17 +47,9 @@ struct Harness : HeadlessPlatform {
         ASSERT_TRUE(window.MessageBoxes().empty());
     }
     MainExecutive& Ex() { return app->Executive(); }
-    void Passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(16);
-            app->RunPass();
-        }
-    }
+    void Passes(int n) { RunPasses(*app, clock, n); }
     // Runs passes until the executive waits for a selection.
-    void RunToSelection() {
-        for (int i = 0; i < 200 && Ex().run_mode != 1; ++i) Passes(1);
-        ASSERT_EQ(Ex().run_mode, 1);
-    }
+    void RunToSelection() { ASSERT_TRUE(RunUntilSelection(*app, clock)); }
     void Send(const MessageRecord& m) {
         window.Inject(m);
         Passes(1);
@@ -135,7 +127,7 @@ TEST(Choosing, AClickOnAChoiceStoresItsValueAndTheScriptGoesOn) {
     EXPECT_EQ(ex.run_mode, 0);
     EXPECT_EQ(ex.choice_shown, 0);
     EXPECT_EQ(ex.GetVariable(5), 20);
-    EXPECT_EQ(ex.last_released_button, 1);
+    EXPECT_EQ(ex.Waits().last_released_button, 1);
     h.Passes(3);
     EXPECT_EQ(ex.GetVariable(6), 1);
     EXPECT_TRUE(ex.text_win.select_win.texts.empty());
@@ -221,8 +213,8 @@ TEST(Choosing, CancelTakesTheCancelValueOrCallsTheRightClickScript) {
     const int32_t line = ex.CurrentScript().LineIndex();
     h.Send({Msg::RButtonUp, 0, 0});
     EXPECT_EQ(ex.ScriptStatus().current_script, 3);
-    ASSERT_EQ(ex.call_stack.size(), 1u);
-    EXPECT_EQ(ex.call_stack.back().line, line - 1);
+    ASSERT_EQ(ex.Variables().call_stack.size(), 1u);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, line - 1);
     EXPECT_EQ(ex.run_mode, 0);
     EXPECT_EQ(ex.kept_list, 1);
     EXPECT_TRUE(ex.text_win.select_win.texts.empty());
@@ -290,7 +282,7 @@ TEST(Routing, ScriptModeHandlersRunOnlyInModeZero) {
         h.window.Inject({Msg::LButtonUp, 0, PackPoint(3, 4)});
         h.app->RunPass();
         EXPECT_EQ(h.app->LastMessage().code, mode == 0 ? 0u : uint32_t(Msg::LButtonUp)) << mode;
-        EXPECT_EQ(h.Ex().last_released_button, 1);
+        EXPECT_EQ(h.Ex().Waits().last_released_button, 1);
     }
 }
 
@@ -302,13 +294,13 @@ TEST(Routing, RightClickScriptResumesTheInterruptedLine) {
     // The pass runs line 1 before the click arrives: line 1 is the interrupted line.
     h.Send({Msg::RButtonUp, 0, 0});
     ASSERT_EQ(ex.ScriptStatus().current_script, 4);
-    EXPECT_EQ(ex.call_stack.back().line, 1);
+    EXPECT_EQ(ex.Variables().call_stack.back().line, 1);
     EXPECT_EQ(ex.GetVariable(2), 1);
     h.Passes(8);
     EXPECT_EQ(ex.GetVariable(3), 5);
     EXPECT_EQ(ex.GetVariable(2), 2);  // it ran again after the return
     EXPECT_EQ(ex.ScriptStatus().current_script, 0);
-    EXPECT_TRUE(ex.call_stack.empty());
+    EXPECT_TRUE(ex.Variables().call_stack.empty());
     // The right-click script is not called again while it runs, nor while the menu lock
     // holds.
     ex.right_click_lock = 1;
@@ -335,7 +327,7 @@ TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
     h.Send({Msg::MouseWheel, uint64_t(120) << 16, 0});
     EXPECT_EQ(ex.ScriptStatus().current_script, 6);
     EXPECT_EQ(ex.message_click_wait, 0);
-    EXPECT_EQ(ex.message_saved_click_wait, 1);
+    EXPECT_EQ(ex.Waits().message_saved_click_wait, 1);
 }
 
 TEST(KeysAndMenu, CommandsAndKeysReachTheirActions) {
@@ -559,7 +551,7 @@ TEST(RowChoices, TheRowsAreCentredOnTheScreenAndPickedByClickAndHover) {
     // The third row now shows the highlighted row picture.
     EXPECT_NE(ChannelSum(ex.Draw().FrameBuffer(), rects[2], 0), lit_before);
     EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
-    EXPECT_EQ(ex.last_mouse_x, 600);
+    EXPECT_EQ(ex.Waits().last_mouse_x, 600);
     h.Send({Msg::MouseMove, 0, PackPoint(5, 5)});
     EXPECT_EQ(rows.hovered, -1);
     h.Click({600, 260});

@@ -426,3 +426,59 @@ TEST(DeferredVoice, TheStartUpTextSpeedStillPlaysTheVoiceOnceTheTextIsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundInstructionTest, EffectSwitchesStopAndRestartTheBackgroundVoice) {
+    ex.sound.bg_voice_volume = 0;
+    Start("op:114 0\nLet $g1 1\n");
+    RunTo(1);
+    ASSERT_NE(ex.sound.SlotBuffer(SoundSlot::kBgVoice), nullptr);
+    struct Step {
+        void (MainExecutive::*set)(int32_t);
+        int32_t v;
+        bool playing;
+    };
+    const Step steps[] = {{&MainExecutive::SetSeEnabled, 0, false},      {&MainExecutive::SetSeEnabled, 1, true},
+                          {&MainExecutive::SetBgVoiceEnabled, 0, false}, {&MainExecutive::SetBgVoiceEnabled, 3, false},
+                          {&MainExecutive::SetBgVoiceEnabled, 1, true}};
+    for (const Step& s : steps) {
+        (ex.*s.set)(s.v);
+        EXPECT_EQ(ex.sound.SlotBuffer(SoundSlot::kBgVoice) != nullptr, s.playing) << s.v;
+        EXPECT_EQ(mixer.Pull(1)[0], s.playing ? 3000 : 0) << s.v;
+    }
+    EXPECT_EQ(ex.sound.bg_voice_on, 1);
+    EXPECT_EQ(ex.sound.se_on, 1);
+    ex.SetVoiceEnabled(0);
+    EXPECT_EQ(ex.sound.voice_on, 0);
+}
+
+TEST_F(SoundInstructionTest, ReturningToTheTitleStopsTheVoiceAndTheEffect) {
+    Start("op:46 0\nop:43 0 0\nLet $g1 1\nop:74\n");
+    RunTo(1);
+    ASSERT_TRUE(ex.VoicePlaying());
+    ASSERT_NE(ex.sound.SlotBuffer(SoundSlot::kSe), nullptr);
+    Pass();  // the title reset (the script then starts again from its top)
+    EXPECT_FALSE(ex.VoicePlaying());
+    EXPECT_EQ(ex.sound.SlotBuffer(SoundSlot::kSe), nullptr);
+    EXPECT_EQ(ex.sound.SlotBuffer(SoundSlot::kVoice), nullptr);
+    for (int16_t s : mixer.Pull(20)) ASSERT_EQ(s, 0);
+}
+
+// The window going away stops every sound and lets the device go.
+TEST(SoundShutDown, DestroyingTheMainWindowStopsAllSound) {
+    HeadlessAudio audio;
+    MessageGame g("op:46 0\nShowMessageWindow\n> あ\nPageBreak\n", 0, {}, {}, [](GameBuilder& b) {
+        b.AddEntry('k', AudioBuilder::WaveFile(std::vector<int16_t>(40000, 700), 1, 44100));
+    });
+    g.Ex().sound.InitDirectSound(&audio);
+    g.Passes(3);
+    ASSERT_NE(g.Ex().sound.SlotBuffer(SoundSlot::kSe), nullptr);
+    g.window.Destroy();
+    g.app->RunPass();
+    EXPECT_EQ(g.Ex().sound.SlotBuffer(SoundSlot::kSe), nullptr);
+    EXPECT_EQ(g.Ex().sound.Device(), nullptr);
+    for (int16_t s : audio.Pull(20)) ASSERT_EQ(s, 0);
+}
+
+}  // namespace

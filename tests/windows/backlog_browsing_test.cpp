@@ -113,10 +113,10 @@ TEST(Backlog, AnEmptyBacklogShowsNothingAndAVoicedEntryIsShownWhenItsVoiceIsRepl
     g.Ex().OpReplayBacklogVoice();
     EXPECT_TRUE(w.page.message.empty());
     w.backlog.cursor = 1;
-    g.Ex().dirty_rects.Clear();
+    for (Rect r; g.Ex().TakeDirtyRect(r);) {}  // presented
     g.Ex().OpReplayBacklogVoice();
     EXPECT_EQ(w.page.message, Text("声"));
-    EXPECT_FALSE(g.Ex().dirty_rects.Empty());
+    EXPECT_FALSE(g.Ex().DirtyRects().Empty());
     EXPECT_EQ(audio.Pull(1)[0], int16_t(1200 * std::pow(10.0, -2000 / 2000.0) + 0.5));  // heard at the voice volume
     // A voice whose entry is not in the archive is not reported as played: nothing shown.
     g.Ex().sound.StopVoice();

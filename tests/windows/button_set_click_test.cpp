@@ -62,19 +62,9 @@ struct Harness : HeadlessPlatform {
         ASSERT_TRUE(window.MessageBoxes().empty());
     }
     MainExecutive& Ex() { return app->Executive(); }
-    void Passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.Advance(16);
-            app->RunPass();
-        }
-    }
-    void RunToSelection() {
-        for (int i = 0; i < 200 && Ex().run_mode != 1; ++i) Passes(1);
-        ASSERT_EQ(Ex().run_mode, 1);
-        // The set's transition runs to its end first: input waits for it.
-        for (int i = 0; i < 300 && Ex().TransitionRunning(); ++i) Passes(1);
-        ASSERT_FALSE(Ex().TransitionRunning());
-    }
+    void Passes(int n) { RunPasses(*app, clock, n); }
+    // The set's transition runs to its end first: input waits for it.
+    void RunToSelection() { ASSERT_TRUE(RunUntilSelection(*app, clock, true)); }
     void Send(const MessageRecord& m) {
         window.Inject(m);
         Passes(1);

@@ -115,20 +115,20 @@ TEST_F(ButtonSetDrawingTest, AShowWithoutTransitionWaitsForTheCommit) {
 TEST_F(ButtonSetDrawingTest, HoverSwitchesLooksOncePerButtonAndHidesTheIdlePicture) {
     ShowSet();
     ex.Draw().CommitDisplayList(1);
-    ex.dirty_rects = DirtyRectQueue{};
+    for (Rect r; ex.TakeDirtyRect(r);) {}  // presented
     ex.HoverClickableMap(11, 11);
     EXPECT_EQ(Screen(), (std::vector<uint32_t>{kBase, kHover, kNormal, 0}));
-    EXPECT_FALSE(ex.dirty_rects.Empty());
+    EXPECT_FALSE(ex.DirtyRects().Empty());
     EXPECT_EQ(ex.last_button_sound, -1);  // button 0 has no hover sound
     // Onto button 1: its sound plays once; moving within it changes nothing.
     ex.HoverClickableMap(21, 11);
     EXPECT_EQ(Screen(), (std::vector<uint32_t>{kBase, kNormal, kHover, 0}));
     EXPECT_EQ(ex.last_button_sound, 5);
     ex.last_button_sound = -1;
-    ex.dirty_rects = DirtyRectQueue{};
+    for (Rect r; ex.TakeDirtyRect(r);) {}  // presented
     ex.HoverClickableMap(22, 12);
     EXPECT_EQ(ex.last_button_sound, -1);
-    EXPECT_TRUE(ex.dirty_rects.Empty());
+    EXPECT_TRUE(ex.DirtyRects().Empty());
     // Off every button: the idle picture comes back.
     ex.HoverClickableMap(50, 40);
     EXPECT_EQ(Screen(), (std::vector<uint32_t>{kBase, kNormal, kNormal, kIdle}));

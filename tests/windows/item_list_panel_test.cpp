@@ -56,7 +56,9 @@ protected:
         ASSERT_EQ(app->Executive().GetVariable(9), 1);
         before = Frame();
         Pass();  // instruction 133 and the first update
-        if (!damaged_background) ASSERT_EQ(app->Executive().run_mode, 4);
+        if (!damaged_background) {
+            ASSERT_EQ(app->Executive().run_mode, 4);
+        }
         Pass();
     }
     size_t Boxes() { return h.window.MessageBoxes().size(); }

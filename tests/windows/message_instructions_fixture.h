@@ -58,10 +58,7 @@ struct MessageGame {
 
     MainExecutive& Ex() { return app->Executive(); }
     CTextWin& Win() { return app->Executive().text_win; }
-    void Pass(int32_t ms = 16) {
-        clock.Advance(uint32_t(ms));
-        ASSERT_TRUE(app->RunPass());
-    }
+    void Pass(int32_t ms = 16) { ASSERT_TRUE(RunPassAfter(*app, clock, uint32_t(ms))); }
     void Passes(int n, int32_t ms = 16) {
         for (int i = 0; i < n; ++i) Pass(ms);
     }

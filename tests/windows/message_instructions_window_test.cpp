@@ -179,7 +179,7 @@ TEST(MessageInstructions, WindowOffAndOnKeepTheAutoModeOfTheMenuAndFinishingInst
         EXPECT_EQ(w.backlog.Count(), s.pages) << s.variable;
         EXPECT_EQ(w.page.finish_on_click, s.finish_on_click) << s.variable;
         EXPECT_EQ(w.shown, s.shown) << s.variable;
-        EXPECT_EQ(g.Ex().window_off, s.window_off) << s.variable;
+        EXPECT_EQ(g.Ex().Screen().window_off, s.window_off) << s.variable;
     }
     EXPECT_EQ(w.auto_override, 1);
     EXPECT_EQ(w.auto_flag, 0) << "the live flag is put back after the window is shown";

@@ -45,7 +45,7 @@ TEST(TextWinArchive, SetUpFromTheGameTakesAPictureFrameAtTheBottom) {
         Platform platform;
         platform.fonts = &fonts;
         CTextWin win;
-        win.Initialize(draw, platform, lzw);
+        win.Initialize(draw.FrameBuffer(), platform, lzw);
         EXPECT_EQ(win.frame_kind, c.kind) << c.t;
         EXPECT_EQ(win.text_size, 20);
         EXPECT_EQ(Point({win.page.pen_x, win.page.pen_y}), Point({30, 380}));

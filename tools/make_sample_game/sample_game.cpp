@@ -3,6 +3,7 @@
 #include "gamedata/animation_builder.h"
 #include "gamedata/script_assembler.h"
 #include "platform/cp932.h"
+#include "sample_music.h"
 #include "sample_pictures.h"
 
 namespace {
@@ -20,6 +21,12 @@ enum Picture {
     kIconB,
     kFigureBlueBlink,  // own format, keyed: the blue figure with its eyes closed
 };
+
+// Music streams (category u): 0 the meadow theme (an opening, then a loop between loop
+// points), 1 the dusk theme (loops whole), 2 a jingle played once.
+// "CrossFadeStream N ms" cross-fades to stream N (-1 ms: at once), "PlayStreamOnce N"
+// plays N once and then the stream a following cross-fade queued, "FadeOutStream ms"
+// fades the music out.
 
 // Frame programs (category p):
 //   0 the blue figure blinks: eyes open for a random while, then closed for a moment.
@@ -40,6 +47,7 @@ FillScreen 1
 slot 3 1 1 0 2 1
 Wait 1200
 slot 3 0 2 1
+CrossFadeStream 0 -1
 slot 0 1 1 0 2 1
 slot 1 1 1 0 3 1
 ShowMessageWindow
@@ -71,6 +79,7 @@ PageBreak
 CallScript 1
 GotoLine @again
 dusk:
+CrossFadeStream 1 2000
 slot 0 1 2 0 9 1
 slot 2 1 1 0 13 1
 > 夕暮れになりました。赤い人がやって来ました。
@@ -87,6 +96,9 @@ PopupChoiceValue2 @quiet
 text "黙っている\n"
 ShowPopupChoices -1
 talk:
+# A greeting jingle, then the meadow theme again.
+PlayStreamOnce 2
+CrossFadeStream 0 1000
 > 「こんばんは。いい夕暮れですね。」
 PageBreak
 GotoLine @again
@@ -99,6 +111,7 @@ ifx "V1 >= 2"
 PageBreak
 end
 > 最初に戻ります。
+FadeOutStream 2000
 PageBreak
 HideMessageWindow
 slot 1 0 2 1
@@ -170,6 +183,10 @@ GameBuilder BuildSampleGame() {
     game.SetKey("AL", 60);
     game.SetKey("AR", 1220);
     game.SetKey("AB", 700);
+
+    game.AddEntry('u', MeadowThemeEntry());
+    game.AddEntry('u', DuskThemeEntry());
+    game.AddEntry('u', JingleEntry());
 
     ScriptAssembler as;
     game.AddScript(0, as.Assemble(kScript0));

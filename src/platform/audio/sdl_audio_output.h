@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/audio/mixer.h"
+#include "platform/audio_mixer.h"
 
 class SdlAudioDevice : public AudioMixer {
 public:

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/audio/mixer.h"
+#include "platform/audio_mixer.h"
 
 class HeadlessAudio : public AudioMixer {
 public:

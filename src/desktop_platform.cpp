@@ -1,6 +1,6 @@
-#include "platform/qt/qt_platform.h"
+#include "desktop_platform.h"
 
-QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_) {
+DesktopPlatform::DesktopPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_) {
     platform_.clock = &clock_;
     platform_.wall_clock = &wall_clock_;
     platform_.window = window_.get();
@@ -15,4 +15,4 @@ QtPlatform::QtPlatform() : window_(std::make_unique<QtWindow>()), display_(*wind
     platform_.media = media_.get();
 }
 
-QtPlatform::~QtPlatform() = default;
+DesktopPlatform::~DesktopPlatform() = default;

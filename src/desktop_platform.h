@@ -1,6 +1,7 @@
-// QtPlatform: the services of the desktop program: the machine's clocks, the Qt main
-// window with its event pump and display modes, the desktop's fonts and the system image decoder.
-// The QApplication must exist before it is made.
+// DesktopPlatform: the services of the desktop program, composed from the backends: the
+// machine's clocks, the Qt main window with its event pump, display modes and dialogs, the
+// fontconfig fonts, the FFmpeg image decoder and the SDL sound output. The QApplication
+// must exist before it is made.
 #pragma once
 
 #include <memory>
@@ -16,12 +17,12 @@
 #include "platform/qt/system_clock.h"
 #include "platform/text/fontconfig_fonts.h"
 
-class QtPlatform {
+class DesktopPlatform {
 public:
-    QtPlatform();
-    ~QtPlatform();
-    QtPlatform(const QtPlatform&) = delete;
-    QtPlatform& operator=(const QtPlatform&) = delete;
+    DesktopPlatform();
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     // The services, for COrvellaApp.
     const Platform& Get() const { return platform_; }

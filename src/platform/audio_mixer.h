@@ -6,8 +6,9 @@
 // sample; other rates are resampled band-limited through a windowed-sinc table made once
 // per rate when the first buffer of that rate is created.
 //
-// Header-only so that the desktop output and the headless test device share one mixer
-// without the test programs linking the desktop backends.
+// Pure C++ beside the platform interfaces, header-only, so that the desktop's SDL output
+// and the headless test device take the same mixer without the test programs linking the
+// desktop backends.
 #pragma once
 
 #include <algorithm>
