@@ -38,7 +38,7 @@ void MainExecutive::OpFadeOutBgmFile() {
 
 bool MainExecutive::StepMusicFadeOut() {
     if (!sound.BgmFile().fading) return false;
-    sound.StepBgmFadeOut(frame_time);
+    sound.StepBgmFadeOut(wait_.frame_time);
     return true;
 }
 
