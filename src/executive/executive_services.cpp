@@ -10,5 +10,4 @@ bool MainExecutive::PollMovie() { return false; }
 // Sprite moves, movies, sound and music streams.
 bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}
-void MainExecutive::StopWaitedVoice() {}
 // Settings dialog, save image and save slots.

@@ -101,7 +101,7 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // 15.
-        if (wait_.voice_wait == 1) return;
+        if (sound.voice_wait == 1) return;
         // 16.
         if (screen_.frame_animations) UpdateAnimationObjects();
         // 17.

@@ -17,7 +17,7 @@ int32_t MainExecutive::IdleMilliseconds() {
     if (!waiting_for_player && !wait_.timed_wait) return 0;
     const bool moving = resume_selection_request || item_panel_.active || screen_.sprite_move ||
                         wait_.movie_playing || screen_.sprite_shake || screen_.frame_animations || timeline_.active || skip_mode ||
-                        skip_to_next_choice || skip_to_unread || auto_mode || wait_.voice_wait ||
+                        skip_to_next_choice || skip_to_unread || auto_mode || sound.voice_wait ||
                         sound.voice_playing || sound.bg_voice_set || MusicFileFading() ||
                         TransitionRunning() || ScreenEffectRunning() || DisplayChangePending();
     if (moving) return 0;

@@ -10,7 +10,6 @@
 
 // Sound and movie instructions.
 ORVELLA_UNBUILT(OpPlayMovie)                   // 72
-ORVELLA_UNBUILT(OpPlayVoiceWait)               // 109
 
 
 
