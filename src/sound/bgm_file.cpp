@@ -71,6 +71,10 @@ void Sound::StopAndReleaseBgmFile() {
     bgm_file_index = -1;
 }
 
+void Sound::SetBgmFileVolume(int32_t v) {
+    if (bgm_.graph) bgm_.graph->SetVolume(v);
+}
+
 bool Sound::BgmGraphRunning() const { return bgm_.graph && bgm_.graph->IsRunning(); }
 
 int Sound::PollBgmGraph() {

@@ -194,7 +194,10 @@ void Sound::PlayVoice() {
     PlaySlot(SoundSlot::kVoice, voice_volume);
     voice_playing = 1;
     // The music goes down under the voice, and so does the background voice.
-    if (lower_music_during_voice) SetStreamVolume(ducked_volume);
+    if (lower_music_during_voice) {
+        SetBgmFileVolume(ducked_volume);
+        SetStreamVolume(ducked_volume);
+    }
     if (bg_voice_set && !bg_voice_ducked) {
         saved_bg_voice_volume = bg_voice_volume;
         SetBgVoiceVolume(-9000);
@@ -248,6 +251,7 @@ void Sound::SetBgVoiceVolume(int32_t v) {
 
 void Sound::SetBgmVolume(int32_t v) {
     bgm_volume = v;
+    SetBgmFileVolume(v);
     SetStreamVolume(v);
 }
 
@@ -265,8 +269,11 @@ int Sound::Poll() {
     if (!b) return 1;
     if (!(b->Status() & AudioStatus::kPlaying) || !IsVoicePlaying()) {
         StopVoice();
-        // The music comes back over a second.
-        if (lower_music_during_voice) RampStreamVolume(bgm_volume);
+        // The music file comes back at once, the streams over a second.
+        if (lower_music_during_voice) {
+            SetBgmFileVolume(bgm_volume);
+            RampStreamVolume(bgm_volume);
+        }
     }
     return 0;
 }

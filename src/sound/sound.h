@@ -114,6 +114,8 @@ public:
     // Stopped and released; running 0, no current file.
     void StopAndReleaseBgmFile();
     bool BgmGraphRunning() const;
+    // The volume of the music file's graph, if there is one.
+    void SetBgmFileVolume(int32_t v);
     // With a running graph and music on: unmutes past half a millisecond; 1 at the end.
     int PollBgmGraph();
     void RewindBgmGraph();

@@ -155,6 +155,23 @@ TEST_F(BgmFileTest, FadeOutStepsEvery25MsAndStopsTheFile) {
     }
 }
 
+TEST_F(BgmFileTest, VoiceLowersTheMusicFileAndItComesBackAtOnce) {
+    Start("op:44 0\nLet $g1 1\n");
+    RunTo(1);
+    Hear(100);
+    ASSERT_EQ(Volume(), -2000);
+    // A voice entry of 0.05 s played through the sound manager, as instruction 43 does.
+    const std::string voice = AudioBuilder::WaveFile(std::vector<int16_t>(2205, 50), 1, kRate);
+    ex.sound.SoundData().AssignBytes(voice.data(), int32_t(voice.size()));
+    ASSERT_TRUE(ex.sound.LoadBuffer(SoundSlot::kVoice));
+    ex.sound.PlayVoice();
+    EXPECT_EQ(Volume(), ex.sound.ducked_volume);
+    Hear(2300);  // the voice ends
+    EXPECT_EQ(Volume(), -2000);
+    ex.sound.SetBgmVolume(-500);  // the music volume reaches the playing file
+    EXPECT_EQ(Volume(), -500);
+}
+
 TEST_F(BgmFileTest, MusicSwitchStopsAndReplaysTheFile) {
     Start("op:44 1\nLet $g1 1\n");
     RunTo(1);
