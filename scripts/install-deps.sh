@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libbenchmark-dev libpixman-1-dev
+  xvfb xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

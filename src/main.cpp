@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop_platform.h"
+#include "platform/cp932.h"
 #include "platform/qt/qt_application.h"
 #include "shell/orvella_app.h"
 
@@ -71,5 +72,13 @@ int main(int argc, char** argv) {
 
     DesktopPlatform platform;
     COrvellaApp app(platform.Get(), options);
-    return app.InitInstance();
+    const int status = app.InitInstance();
+    // The start-up error was shown in its box; the terminal gets it too.
+    const MainExecutive& ex = app.Executive();
+    if (status != 0 && !ex.StartupErrorText().empty())
+        std::fprintf(stderr, "orvella: %s: %s\n", Cp932ToUtf8(ex.StartupErrorCaption()).c_str(),
+                     Cp932ToUtf8(ex.StartupErrorText()).c_str());
+    else if (status != 0)
+        std::fprintf(stderr, "orvella: the game could not start\n");
+    return status;
 }

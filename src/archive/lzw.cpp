@@ -328,7 +328,9 @@ void LZW::OpenArchives(const std::string& program_folder) {
 
 void LZW::OpenArchivesAndStartScript(const std::string& program_folder) {
     OpenArchives(program_folder);
-    if (!LoadScript(0)) {
+    const int loaded = LoadScript(0);
+    if (loaded == -1) throw UnreadableScriptException(0);
+    if (loaded != 1) {
         static const std::string kNoStartScript = Sjis("開始スクリプトを開けません");
         throw ScriptException(kNoStartScript);
     }
@@ -504,8 +506,11 @@ int LZW::LoadScript(int32_t n) {
     if (!found) return 0;
     int32_t got = ReadEntry(*found, kScriptData, false);
     if (got < 0) return 0;
-    script_.SplitRecords(output_.data(), size_t(got));
+    ScriptText loaded;
+    const bool whole = loaded.SplitRecords(output_.data(), size_t(got));
     FreeDecodeBuffers();
+    if (!whole) return -1;
+    script_ = std::move(loaded);
     script_.ResetCursor();
     return 1;
 }

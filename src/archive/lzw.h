@@ -142,7 +142,9 @@ public:
     bool ReadCategoryEntry(char category, int32_t n, std::vector<uint8_t>& out);
 
     // Script n (category a, found by id) into the current script; cursor to line 0.
-    // Returns 0 when there is no such script or it cannot be read.
+    // Returns 0 when there is no such script or its entry cannot be read, -1 when its bytes
+    // are not a script (a record runs past the data or is longer than a line); the current
+    // script is then left as it was.
     int LoadScript(int32_t n);
     // Whether the script archive has a script of number n.
     bool HasScript(int32_t n) const;

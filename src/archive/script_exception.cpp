@@ -42,6 +42,11 @@ ScriptException FormatScriptException(const char* format, ...) {
     return ScriptException(text);
 }
 
+ScriptException UnreadableScriptException(int32_t script) {
+    static const std::string kUnreadable = Sjis("スクリプト %d のデータが壊れていて読めません");
+    return FormatScriptException(kUnreadable.c_str(), script);
+}
+
 ScriptException ScriptErrorFrom(const std::exception& e) {
     if (dynamic_cast<const std::bad_alloc*>(&e)) {
         static const std::string kOutOfMemory = Sjis("メモリが足りません");

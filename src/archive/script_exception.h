@@ -3,6 +3,7 @@
 // bytes of Shift-JIS.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -27,6 +28,8 @@ ScriptException FormatScriptException(const char* format, ...)
 // Cuts `text` to at most `limit` bytes, never between the two bytes of a Shift-JIS pair.
 std::string CutShiftJis(const std::string& text, size_t limit);
 
+// The error of a script whose bytes are not a script (LZW::LoadScript returned -1).
+ScriptException UnreadableScriptException(int32_t script);
 // The script error that reports an exception from outside the runtime's own errors, so
 // that it is shown and handled like one: memory exhausted becomes "メモリが足りません",
 // any other exception its own text.

@@ -30,9 +30,11 @@ uint32_t ReadU32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-// Calls take(record body, its length) for each record of the stream that gives a line.
+// Calls take(record body, its length) for each record of the stream that gives a line;
+// false when a record runs past the end of the data (its body is cut there).
 template <typename Take>
-void ForEachRecord(const uint8_t* data, size_t length, Take take) {
+bool ForEachRecord(const uint8_t* data, size_t length, Take take) {
+    bool whole = true;
     size_t i = 0;
     // Each record needs its whole 4-byte length field.
     while (length - i >= 4 && i < length) {
@@ -41,11 +43,15 @@ void ForEachRecord(const uint8_t* data, size_t length, Take take) {
         if (declared <= 0) continue;  // a zero (or negative) length gives no line
         // The body is cut at the end of the data.
         size_t body = size_t(declared);
-        if (body > length - i) body = length - i;
+        if (body > length - i) {
+            body = length - i;
+            whole = false;
+        }
         const uint8_t* p = data + i;
         i += body;
         if (body != 0) take(p, body);
     }
+    return whole;
 }
 
 // The bytes a record's line keeps: a text record 'S' and its text after the 4-byte key
@@ -57,19 +63,23 @@ size_t KeptBytes(const uint8_t* p, size_t body) {
 
 }  // namespace
 
-void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
+bool ScriptText::SplitRecords(const uint8_t* data, size_t length) {
     lines_.clear();
     bytes_.clear();
     lines_.shrink_to_fit();
     bytes_.shrink_to_fit();
-    if (!data) return;
+    if (!data) return true;
     // Offsets are 32-bit: data beyond 4 GiB is not read (no script comes near it).
     if (length > UINT32_MAX) length = UINT32_MAX;
     // A first walk counts, so that both lists are made at their final size.
     size_t count = 0, kept = 0;
-    ForEachRecord(data, length, [&](const uint8_t* p, size_t body) {
+    bool lines_whole = true;
+    const bool records_whole = ForEachRecord(data, length, [&](const uint8_t* p, size_t body) {
         ++count;
-        kept += KeptBytes(p, body);
+        const size_t bytes = KeptBytes(p, body);
+        kept += bytes;
+        // A record longer than a line is cut to it.
+        if (bytes < (p[0] == 'S' ? 1 + (body > 5 ? body - 5 : 0) : body)) lines_whole = false;
     });
     lines_.reserve(count);
     bytes_.reserve(kept);
@@ -86,6 +96,7 @@ void ScriptText::SplitRecords(const uint8_t* data, size_t length) {
         }
         lines_.push_back(line);
     });
+    return records_whole && lines_whole;
 }
 
 ScriptRecordBuffer ScriptText::Line(int32_t n) const {

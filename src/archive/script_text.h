@@ -47,8 +47,9 @@ public:
     // Replaces the lines with the records of `data`. A record of length 0 gives no line;
     // a record longer than a line or running past the data is cut there, and a length
     // field that is not wholly present ends the stream. Cursor, index and sentinel are
-    // left as they are (LZW::LoadScript resets them).
-    void SplitRecords(const uint8_t* data, size_t length);
+    // left as they are (LZW::LoadScript resets them). Returns false when a record had to
+    // be cut: such data is not a script (LZW::LoadScript refuses it).
+    bool SplitRecords(const uint8_t* data, size_t length);
 
     // Cursor to line 0, line index 0, the sentinel set to "<File End>".
     void ResetCursor();

@@ -412,6 +412,25 @@ ORVELLA_AVX2 inline __m256i PairThirdAlpha(const uint8_t* a, int K) {
     return _mm256_blendv_epi8(v, after, _mm256_cmpeq_epi8(channel, _mm256_setzero_si256()));
 }
 
+// 0xFF on every channel of the pixels whose three alpha bytes are equal, for vector K:
+// byte q compares the bytes 2 - q % 3 places after it and up to q % 3 places before it.
+// Reads two bytes before and two after the pair's alpha.
+ORVELLA_AVX2 inline __m256i PairEqualAlpha(const uint8_t* a, int K) {
+    const __m256i channel = Load32(kChannelOfByte.channel + 32 * K);
+    const __m256i c0 = _mm256_cmpeq_epi8(channel, _mm256_setzero_si256());
+    const __m256i c2 = _mm256_cmpeq_epi8(channel, _mm256_set1_epi8(2));
+    const uint8_t* at = a + 32 * K;
+    const __m256i before2 = Load32(at - 2), before = Load32(at - 1), own = Load32(at), next = Load32(at + 1),
+                  after = Load32(at + 2);
+    const __m256i same_next = _mm256_cmpeq_epi8(own, next);      // q, q + 1
+    const __m256i same_before = _mm256_cmpeq_epi8(before, own);  // q - 1, q
+    // Channel 0: q = q + 1 = q + 2; channel 1: q - 1 = q = q + 1; channel 2: q - 2 = q - 1 = q.
+    const __m256i e0 = _mm256_and_si256(same_next, _mm256_cmpeq_epi8(next, after));
+    const __m256i e1 = _mm256_and_si256(same_before, same_next);
+    const __m256i e2 = _mm256_and_si256(_mm256_cmpeq_epi8(before2, before), same_before);
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(e1, e0, c0), e2, c2);
+}
+
 // d + ((v - d) x a) / 256 rounded down, per byte, on 32 bytes.
 ORVELLA_AVX2 inline __m256i MixBytes32(__m256i d, __m256i v, __m256i a) {
     const __m256i dlo = Lo16(d), dhi = Hi16(d);
@@ -432,6 +451,11 @@ ORVELLA_AVX2 void MaskedBlockPairs(const BlitRow& r, int32_t pairs) {
         const uint32_t dset = uint32_t(_mm_movemask_epi8(dnz[0])) | uint32_t(_mm_movemask_epi8(dnz[1])) << 16;
         const uint32_t bset = uint32_t(_mm_movemask_epi8(bnz[0])) | uint32_t(_mm_movemask_epi8(bnz[1])) << 16;
         if ((dset | bset) == 0) continue;
+        if (bset != 0 && ((bset & 0xFFFFu) == 0 || (bset >> 16) == 0)) {
+            // Blend pixels in one block only (a sprite's rim): the blocks go alone.
+            MaskedBlocks<Op, kAlpha>(TailOf(r, 32 * p), 2);
+            continue;
+        }
         uint8_t* d = r.dst + 96 * p;
         const uint8_t* s = r.src + 96 * p;
         if (Op::kIsCopy && bset == 0 && dset == 0xFFFFFFFFu) {
@@ -452,9 +476,8 @@ ORVELLA_AVX2 void MaskedBlockPairs(const BlitRow& r, int32_t pairs) {
                 } else if (kAlpha == MaskedAlpha::kOwn) {
                     av = Load32(a + 32 * K);
                 } else {
-                    const __m256i a0 = PairAlpha(a, K, 0), a1 = PairAlpha(a, K, 1), a2 = PairAlpha(a, K, 2);
-                    const __m256i equal = _mm256_and_si256(_mm256_cmpeq_epi8(a0, a1), _mm256_cmpeq_epi8(a1, a2));
-                    av = _mm256_blendv_epi8(_mm256_subs_epu8(a2, level), Load32(a + 32 * K), equal);
+                    av = _mm256_blendv_epi8(_mm256_subs_epu8(PairThirdAlpha(a, K), level), Load32(a + 32 * K),
+                                            PairEqualAlpha(a, K));
                 }
                 const __m256i mixed = MixBytes32(dv, v, av);
                 out = bset == 0xFFFFFFFFu ? mixed : _mm256_blendv_epi8(out, mixed, PairMask(bnz, K));
@@ -464,15 +487,19 @@ ORVELLA_AVX2 void MaskedBlockPairs(const BlitRow& r, int32_t pairs) {
     }
 }
 
-// Pairs first, then single blocks, then the pixels after the last block. A pair that
-// reads the third alpha bytes needs one more pixel after it.
+// Pairs, then single blocks, then the pixels after the last block. A pair that reads
+// alpha bytes past its own needs one more pixel after it; with the level, also one before
+// it, so that the row's first block goes alone.
 template <class Op, MaskedAlpha kAlpha>
 ORVELLA_AVX2 int32_t MaskedBlocksOfRow(const BlitRow& r) {
     const int32_t blocks = r.pixels / 16;
-    const int32_t pairs = kAlpha == MaskedAlpha::kThird ? std::min(blocks / 2, std::max(r.pixels - 1, 0) / 32)
-                                                        : blocks / 2;
-    MaskedBlockPairs<Op, kAlpha>(r, pairs);
-    MaskedBlocks<Op, kAlpha>(TailOf(r, 32 * pairs), blocks - 2 * pairs);
+    const int32_t first = kAlpha == MaskedAlpha::kLevel ? std::min(blocks, 1) : 0;
+    const BlitRow rest = TailOf(r, 16 * first);
+    const int32_t pairs = kAlpha == MaskedAlpha::kOwn ? (blocks - first) / 2
+                                                      : std::min((blocks - first) / 2, std::max(rest.pixels - 1, 0) / 32);
+    MaskedBlocks<Op, kAlpha>(r, first);
+    MaskedBlockPairs<Op, kAlpha>(rest, pairs);
+    MaskedBlocks<Op, kAlpha>(TailOf(rest, 32 * pairs), blocks - first - 2 * pairs);
     return blocks * 16;
 }
 

@@ -367,6 +367,9 @@ public:
     const ScreenEffect& Effect() const { return effect_; }
 
 private:
+    // After a sprite change's add: whether the old entry still stands on its own layer.
+    bool OldEntryStandsBeside(const DisplayEntry& old_entry, const DisplayEntry& added, int32_t old_picture,
+                              int32_t slot);
     struct BlitPlanes;
     bool PreparePlanes(const CPicture& picture, const BlitWindow& w, bool masks, bool alpha,
                        BlitPlanes& out) const;

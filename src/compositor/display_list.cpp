@@ -280,6 +280,12 @@ void CDraw::CommitDisplayList(int32_t finish) {
             ++it;
         }
     }
+    // The commit is done: no change waits any more, unless a hidden layer kept its own
+    // (the slots' animation and shake wait while the flag is set).
+    bool still_pending = false;
+    for (const auto& [layer, e] : display_list_)
+        still_pending |= e.state == DisplayEntry::kPendingAdd || e.state == DisplayEntry::kPendingRemove;
+    if (!still_pending) pending_flag_ = 0;
     RedrawAll();
 }
 

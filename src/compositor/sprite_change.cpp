@@ -71,6 +71,16 @@ private:
 
 }  // namespace
 
+bool CDraw::OldEntryStandsBeside(const DisplayEntry& old_entry, const DisplayEntry& added, int32_t old_picture,
+                                 int32_t slot) {
+    // A slot has one entry per layer: an add on the old entry's layer replaced it in place
+    // (also when the new look is the same picture), so only an old entry on another layer
+    // is still there to be taken away.
+    if (!old_entry.picture) return false;
+    if (old_entry.layer == added.layer) return false;
+    return FindDisplayEntry(old_picture, slot).picture != nullptr;
+}
+
 void CDraw::ChangeStaticSlotPicture(const SlotDrawServices& services, AnimationSlot& slot) {
     if (!slot_cache_ || !slot_source_) return;
     PictureCache& cache = *slot_cache_;
@@ -149,8 +159,7 @@ void CDraw::ChangeStaticSlotPicture(const SlotDrawServices& services, AnimationS
             added = add(d, at);
         } else {
             frame.CaptureOld();
-            if (old_entry.picture && FindDisplayEntry(old_picture, n).picture)
-                RemoveDisplayEntryAndRepaint(KeepSlot(old_entry));
+            if (OldEntryStandsBeside(old_entry, added, old_picture, n)) RemoveDisplayEntryAndRepaint(KeepSlot(old_entry));
         }
         if (added.picture) added.picture->blend_mode = slot.PoseBlendMode(slot.pose);
         frame.Finish();
@@ -279,8 +288,7 @@ void CDraw::ChangeAnimatingSlotPicture(const SlotDrawServices& services, Animati
             added = add(a, at);
         } else {
             frame.CaptureOld();
-            if (old_entry.picture && FindDisplayEntry(old_picture, n).picture)
-                RemoveDisplayEntryAndRepaint(KeepSlot(old_entry));
+            if (OldEntryStandsBeside(old_entry, added, old_picture, n)) RemoveDisplayEntryAndRepaint(KeepSlot(old_entry));
         }
         frame.Finish();
         slot.play.queued_pose = slot.pose;

@@ -25,10 +25,14 @@ void MainExecutive::TakeChoice(CSelectWin& w, int32_t v, PickBy by) {
     choice_shown = 0;
     w.ClearChoices();
     // 5.
-    if (by == PickBy::Click)
+    if (by == PickBy::Click) {
         SetMessageWaitForClick(0);
-    else
+    } else {
         SuspendMessageClickWait();
+        // The pick finishes the page: the wait set aside is over with it, and a later return
+        // from a script must not bring it back onto an empty page.
+        wait_.message_saved_click_wait = 0;
+    }
     FinishMessage();
     text_win.page.finish_on_click = 0;
     text_win.page.icon_enabled = 1;

@@ -297,7 +297,9 @@ void MainExecutive::ReturnFromMenuScript() {
         script_.next_line = CurrentScript().CopyCurrentLine();
         message_text_position = frame.message_text_position;
         script_.if_depth = frame.if_depth;
-        if (wait_.message_saved_click_wait == 1) message_click_wait = 1;
+        // A wait set aside comes back only for a page that still holds text: a click wait
+        // on an empty page would wait for nothing.
+        if (wait_.message_saved_click_wait == 1 && MessageHoldsMessage()) message_click_wait = 1;
         wait_.message_saved_click_wait = 0;
     } else {
         JumpToScript(0);

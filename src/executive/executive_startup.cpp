@@ -98,6 +98,8 @@ void MainExecutive::ReportStartupError(const ScriptException& e) {
     static const std::string kCaption = Sjis("初期起動エラー %d");
     char caption[64];
     std::snprintf(caption, sizeof caption, kCaption.c_str(), script_.startup_phase);
+    script_.startup_error_caption = caption;
+    script_.startup_error_text = e.Text();
     platform_.window->MessageBox(e.Text(), caption, MessageBoxFlags::IconError);
     script_.startup_done = 0;
     platform_.window->PostMessage({Msg::Close, 0, 0});

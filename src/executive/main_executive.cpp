@@ -25,7 +25,10 @@ bool MainExecutive::LoadScriptText(int32_t n) {
         script.ResetCursor();
         return true;
     }
-    return lzw_.LoadScript(n) == 1;
+    const int loaded = lzw_.LoadScript(n);
+    // Bytes that are not a script end the run in the script-error path.
+    if (loaded == -1) throw UnreadableScriptException(n);
+    return loaded == 1;
 }
 
 std::map<int32_t, int32_t>& MainExecutive::GlobalFlags() { return lzw_.GlobalFlags(); }

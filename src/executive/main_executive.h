@@ -37,6 +37,7 @@
 #include "executive/script_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "platform/window.h"
 #include "settings/settings_pages.h"
 #include "sound/sound.h"
 #include "sound/sound_switches.h"
@@ -64,6 +65,10 @@ public:
     // message box captioned with the start-up phase and close the window).
     void Initialize(const std::string& game_folder, int32_t start_script = 0);
     void ReportStartupError(const ScriptException& e);
+    // The caption and text of the start-up error reported, empty when there was none (the
+    // program also writes it to its standard error and exits with a failure status).
+    const std::string& StartupErrorCaption() const { return script_.startup_error_caption; }
+    const std::string& StartupErrorText() const { return script_.startup_error_text; }
     // The largest screen width and height "W:" and "H:" may give; more is a start-up error.
     static constexpr int32_t kMaxScreenSide = 8192;
     void SetGameTitle(const std::string& record);
@@ -75,9 +80,11 @@ public:
 
     // One pass of the executive; `message` is the last message the loop retrieved.
     void Tick(MessageRecord* message);
-    // Milliseconds the loop may wait for a message before the next pass can change
-    // anything (0: pass on every display refresh; pass_deadline.cpp).
-    int32_t IdleMilliseconds();
+    // When the loop's next pass is due (pass_deadline.cpp): kPassAtOnce, kPassAtNextRefresh,
+    // or the milliseconds after this pass until which only a message makes a pass useful.
+    static constexpr int32_t kPassAtOnce = EventPump::kPassAtOnce;
+    static constexpr int32_t kPassAtNextRefresh = EventPump::kPassAtNextRefresh;
+    int32_t NextPassMilliseconds();
     // The milliseconds the last loop pass took, measured by the loop before each Tick.
     void SetFrameTime(int32_t ms) { wait_.frame_time = ms; }
     // The waits, their targets and the last input (read-only view).

@@ -17,6 +17,8 @@ struct ScriptState {
     int32_t running = 0;
     int32_t startup_done = 0;
     int32_t start_script = 0;
+    // The caption and text of the start-up error reported (empty when there was none).
+    std::string startup_error_caption, startup_error_text;
     std::string game_title;
     std::string program_folder;
     int32_t save_version = 0;     // "VR:"

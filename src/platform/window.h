@@ -70,11 +70,13 @@ class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual bool PeekMessage(MessageRecord& out) = 0;
-    // Called between two passes of the game loop: returns when the next pass is due. A
-    // pass follows the one before by at least one display refresh (so that a window
-    // presents at most once per refresh); after that it is due at once when a message is
-    // pending, else when one arrives or `idle_ms` milliseconds after the previous pass
-    // have gone by. Meanwhile the window system's events are taken in. A platform
-    // without a screen (and its manual clock) does not wait.
-    virtual void WaitForNextPass(uint32_t idle_ms) { (void)idle_ms; }
+    // Called between two passes of the game loop: returns when the next pass is due, taking
+    // in the window system's events meanwhile. `due` is kPassAtOnce (no wait),
+    // kPassAtNextRefresh (one display refresh after the previous pass, so that a window
+    // presents at most once per refresh), or a number of milliseconds after the previous
+    // pass; a pending message makes the pass due at once in the last two cases. A
+    // platform without a screen (and its manual clock) does not wait.
+    static constexpr int32_t kPassAtOnce = 0;
+    static constexpr int32_t kPassAtNextRefresh = -1;
+    virtual void WaitForNextPass(int32_t due) { (void)due; }
 };

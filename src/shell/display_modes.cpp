@@ -116,8 +116,9 @@ int COrvellaApp::EnterExclusiveFullScreen(int32_t bits) {
     // The picture is 1280 x 720 on the screen, whatever a stretched mode left here.
     g.dest_width = 1280;
     g.dest_height = 720;
+    // The picture sits exactly centred (a line lower would push its last row off the
+    // screen, and the desktop's scaling of the mode would widen the gap to two rows).
     d.whole_scale = 1;
-    g.v_offset += 1;  // the picture starts one line below the centre
 
     Rect full = Rect::FromSize(0, -d.menu_height, g.screen_width, g.screen_height);
     window.FillClient({0, 0, g.screen_width, g.screen_height}, 0x000000);

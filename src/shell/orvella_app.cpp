@@ -16,12 +16,15 @@ COrvellaApp::COrvellaApp(const Platform& platform, AppOptions options)
 COrvellaApp::~COrvellaApp() = default;
 
 int COrvellaApp::InitInstance() {
-    if (StartUp()) {
+    bool started = StartUp();
+    if (started) {
         while (RunPass()) {
         }
     }
     ShutDown();
-    return 0;
+    // A start-up that stopped, or reported an error in its box, fails the program.
+    started = started && executive_.StartupErrorText().empty();
+    return started ? 0 : 1;
 }
 
 bool COrvellaApp::StartUp() {
@@ -116,9 +119,8 @@ bool COrvellaApp::RunPass() {
         if (message.code == Msg::Quit) return false;
         if (main_wnd_) main_wnd_->WindowProc(message);
     }
-    // Paced: no pass before the next display refresh, and none before the next message
-    // or the executive's next deadline while nothing moves by itself.
-    platform_.events->WaitForNextPass(uint32_t(std::max(executive_.IdleMilliseconds(), 0)));
+    // Paced: the next pass when the executive has something to do, or a message comes.
+    platform_.events->WaitForNextPass(executive_.NextPassMilliseconds());
     return true;
 }
 

@@ -28,7 +28,7 @@ public:
     COrvellaApp(const Platform& platform, AppOptions options);
     ~COrvellaApp();
 
-    // Start-up and the whole game loop; returns 0.
+    // Start-up and the whole game loop; returns 0, or 1 when start-up failed.
     int InitInstance();
     // Start-up only; false when it stopped before the loop would run.
     bool StartUp();

@@ -108,6 +108,19 @@ void MainExecutive::ShowPopupChoices() {
         w.x = ClampInt(int64_t(w.text_left) - t);
         w.y = ClampInt(g - 2 * t);
     }
+    if (n > 0) {
+        // The frame encloses every row it draws with one tile to spare above the first and
+        // below the last: rows start one pitch apart at the text top, so the box's top and
+        // height follow from them (a centred box of one, three or four and more rows starts
+        // its text half a pitch higher, and every box's last row reaches below a box of
+        // one tile plus the text height).
+        const int64_t t = w.tile_side;
+        const int64_t rows = int64_t(w.texts.size());
+        const int64_t rows_bottom = int64_t(w.text_top) + (rows - 1) * w.row_pitch + text_win.line_height +
+                                    (w.continued == 1 ? text_win.line_height : 0);
+        w.y = ClampInt(std::min<int64_t>(w.y, int64_t(w.text_top) - t));
+        w.box_height = ClampInt(std::max<int64_t>(w.box_height, rows_bottom + t - w.y));
+    }
     // An absent frame picture builds no tiles and so draws no box.
     w.box_picture = w.tiles.size() == 9 ? BuildFramePicture(w.box_width, w.box_height, w.tile_side, w.tiles) : nullptr;
     w.PlaceFrame();

@@ -77,7 +77,7 @@ TEST(IdlePassWork, TheIdleWaitEndsWhenTheHeldFrameDoes) {
     page.ReachTheClickWait();
     std::vector<uint32_t> shown;
     for (int i = 0; i < 10; ++i) {
-        const int32_t idle = page.Ex().IdleMilliseconds();
+        const int32_t idle = page.Ex().NextPassMilliseconds();
         ASSERT_GT(idle, 0);
         ASSERT_LE(idle, 101);
         if (i > 0) {
@@ -89,12 +89,45 @@ TEST(IdlePassWork, TheIdleWaitEndsWhenTheHeldFrameDoes) {
     }
     for (size_t k = 1; k < shown.size(); ++k) EXPECT_NE(shown[k], shown[k - 1]);
 
-    // The page without the figure: nothing is due before a message; while the script
-    // still runs, a pass is due on every refresh.
+    // The page without the figure: nothing is due before a message.
     BlinkingPage still(100, 100, false);
-    ASSERT_TRUE(still.app->StartUp());
-    still.Pass();
-    EXPECT_EQ(still.Ex().IdleMilliseconds(), 0);
-    still.ReachTheClickWait(false);
-    EXPECT_EQ(still.Ex().IdleMilliseconds(), 1000);
+    still.ReachTheClickWait();
+    EXPECT_EQ(still.Ex().NextPassMilliseconds(), 1000);
+}
+
+// While the script runs instructions (one a pass) the next pass is due at once; while a
+// transition steps, at the next display refresh; while a line is typed at the slow text
+// speed, when the next character is due, and the pass at that time types it.
+TEST(IdlePassWork, ARunningScriptPassesAtOnceAndTypingWhenTheNextCharacterIsDue) {
+    BlinkingPage page(100, 100, true, "あいうえおかきくけこ", 0x8008);
+    ASSERT_TRUE(page.app->StartUp());
+    EXPECT_EQ(page.Ex().NextPassMilliseconds(), MainExecutive::kPassAtOnce);
+    bool saw_refresh = false;
+    for (int i = 0; i < 200 && page.Ex().text_win.page.message.size() < 4; ++i) {
+        const int32_t due = page.Ex().NextPassMilliseconds();
+        saw_refresh = saw_refresh || due == MainExecutive::kPassAtNextRefresh;
+        page.Pass(16);
+    }
+    EXPECT_TRUE(saw_refresh) << "the slot's transition stepped once a refresh";
+    int typed = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int32_t due = page.Ex().NextPassMilliseconds();
+        if (due == MainExecutive::kPassAtOnce) break;  // the line is typed: the script goes on
+        ASSERT_GT(due, 0) << "typing";
+        ASSERT_LE(due, 50);
+        const size_t before = page.Ex().text_win.page.message.size();
+        // A pass a millisecond early types nothing (the waiting executive's nap aside,
+        // none is taken while typing).
+        if (due > 1) {
+            page.Pass(uint32_t(due - 1));
+            ASSERT_EQ(page.Ex().text_win.page.message.size(), before) << "early";
+            page.Pass(1);
+        } else {
+            page.Pass(uint32_t(due));
+        }
+        if (page.Ex().text_win.page.message.size() > before) ++typed;
+        ASSERT_GT(page.Ex().text_win.page.message.size(), before) << "the character came when due";
+    }
+    EXPECT_GE(typed, 5);
+    EXPECT_EQ(page.Ex().text_win.page.message.size(), 2u * 10 + 2) << "the whole line typed, with its line end";
 }

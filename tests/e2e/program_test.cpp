@@ -27,6 +27,7 @@
 #include "sample_game.h"
 #include "sample_music.h"
 #include "saves/global_save_format.h"
+#include "x_session.h"
 
 extern char** environ;
 
@@ -138,12 +139,30 @@ TEST_F(ProgramTest, MissingGameFolderShowsTheStartUpErrorAndExits) {
     TempDir dir;
     const ProgramRun run = RunProgram({"--game", dir.Path() + "/no-such-game"}, "ok", dir.Path());
     ASSERT_FALSE(run.timed_out) << run.err;
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    // The terminal hears of it too, in one line.
+    EXPECT_NE(run.err.find("orvella: 初期起動エラー 1: "), std::string::npos) << run.err;
     // One box: the start-up error of phase 1, whose text names what could not be opened.
     EXPECT_EQ(Count(run.err, "[message box]"), 1u) << run.err;
     EXPECT_NE(run.err.find("[message box] 初期起動エラー 1\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("開けません"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[answer] ok\n"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, WithoutADisplayItSaysSoAndFails) {
+#ifdef ORVELLA_PROGRAM
+    TempDir dir;
+    BuildSampleGame().Write(dir.Path() + "/game");
+    ProgramProcess program(ORVELLA_PROGRAM, {"--game", dir.Path() + "/game"},
+                           {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "HOME=" + dir.Path()},
+                           dir.Path() + "/stderr.txt");
+    ASSERT_TRUE(program.Wait(20000));
+    const std::string err = ReadWholeFile(dir.Path() + "/stderr.txt");
+    EXPECT_EQ(program.ExitCode(), 1) << "signal " << program.Signal() << "\n" << err;
+    EXPECT_NE(err.find("orvella: no display was found"), std::string::npos) << err;
+    EXPECT_NE(err.find("xvfb-run"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
+#endif
 }
 
 TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
@@ -162,6 +181,8 @@ TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(Count(run.err, "[message box] 終了テスト\n終了しますか？\n"), 2u) << run.err;
     EXPECT_EQ(Count(run.err, "[message box]"), 2u) << run.err;
+    // The box's buttons speak Japanese, as its text does.
+    EXPECT_EQ(Count(run.err, "終了しますか？\n[buttons] はい いいえ\n"), 2u) << run.err;
     const size_t no = run.err.find("[answer] no\n");
     const size_t yes = run.err.find("[answer] yes\n");
     EXPECT_NE(no, std::string::npos) << run.err;

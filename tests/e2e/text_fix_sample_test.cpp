@@ -62,23 +62,30 @@ TEST(TextFixSample, TheFirstPageIsTypedAsWrittenOnTheFrameAndAClickTurnsIt) {
                                                        Sjis("のゲームです。１回目の訪問です。") + "\xFE\xFE"));
     // One stroke per glyph: the advance is the cell plus two pixels, not a second cell.
     EXPECT_EQ(w.stroke_count, 1);
-    EXPECT_EQ(w.char_advance + w.pitch, 25 + 2);
-    // The picture frame is on the screen under the text, at the bottom.
-    EXPECT_EQ(w.frame_kind, CTextWin::kFramePicture);
-    EXPECT_EQ(w.frame_rect, (Rect{0, 540, 1280, 720}));
-    EXPECT_TRUE(p.app->Executive().Draw().FindDisplayEntry(w.frame_picture, DisplayEntry::kFrameExtra).picture);
+    EXPECT_EQ(w.char_advance + w.pitch, 32 + 2);
+    // The frame is the window-button sets' base slot, on the screen under the text.
+    EXPECT_EQ(w.frame_kind, CTextWin::kFrameButtons);
     // The icon stands right after the last character of the second line.
-    EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
+    EXPECT_EQ(w.icon_position.y, 592 + 33 + 8);
 
-    // The click finishes the page; the next one starts at the top of the area.
-    p.NextPage();
+    // The click finishes the page; the menu's question starts at the top of the area and
+    // waits in the pop-up list of scenes.
+    p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+    for (int i = 0; i < 300 && p.app->Executive().run_mode != 1; ++i) {
+        p.clock.Advance(16);
+        ASSERT_TRUE(p.app->RunPass());
+    }
+    ASSERT_EQ(p.app->Executive().run_mode, 1);
     EXPECT_EQ(w.backlog.messages.size(), 1u);
-    EXPECT_EQ(w.page.message.substr(0, 8), "This is ");
-    EXPECT_EQ(w.icon_position.y, 568 + 26 + 8);
-
-    // The question before the message-window choices waits on its own page: the list
-    // finishes the message it starts on.
-    p.NextPage();
+    EXPECT_EQ(w.page.message, Sjis("どの場面を見ますか？") + "\xFE\xFE");
+    // "1" picks the story; its question before the message-window choices waits on its own
+    // page: the list finishes the message it starts on.
+    p.window.Inject({Msg::KeyDown, VKey::Digit0 + 1, 0});
+    for (int i = 0; i < 10; ++i) {
+        p.clock.Advance(16);
+        ASSERT_TRUE(p.app->RunPass());
+    }
+    ASSERT_TRUE(p.UntilWait(3000));
     EXPECT_EQ(w.page.message, Sjis("青い人が真ん中へ歩いていきます。") + "\xFE\xFE");
     p.NextPage();
     EXPECT_EQ(w.page.message, Sjis("どちらへ行きますか？") + "\xFE\xFE");

@@ -79,13 +79,13 @@ TEST(DisplayModes, StretchedGeometryOnCommonScreens) {
     }
 }
 
-TEST(DisplayModes, ExclusiveCentresThePictureOneLineLow) {
+TEST(DisplayModes, ExclusiveCentresThePictureExactly) {
     Game g(1280, 720, {{1280, 1024, 32}, {1280, 800, 32}});
     g.app->ToggleFullScreen();
     ASSERT_EQ(g.D().full_screen, 1);
     ASSERT_EQ(g.display.changes.size(), 1u);
     EXPECT_EQ(g.display.changes[0], (DisplayMode{1280, 800, 32, 60}));
-    EXPECT_EQ(g.app->Executive().Draw().geometry.v_offset, 41);
+    EXPECT_EQ(g.app->Executive().Draw().geometry.v_offset, 40);
     EXPECT_EQ(g.app->Executive().Draw().geometry.h_offset, 0);
     EXPECT_FALSE(g.window.Captioned());
     // Back to the window: the desktop mode and the caption return.
@@ -121,10 +121,10 @@ TEST(DisplayModes, WindowPointsMapToGamePoints) {
     };
     for (const Case& c : stretched) EXPECT_EQ(s.app->WindowToGamePoint(c.in), c.out) << c.in.x << "," << c.in.y;
 
-    // Exclusive 1280 x 800: offset 41.
+    // Exclusive 1280 x 800: offset 40.
     Game e(1280, 720, {{1280, 800, 32}});
     e.app->ToggleFullScreen();
-    Case exclusive[] = {{{10, 41}, {10, 0}}, {{10, 42}, {10, 1}}, {{10, 790}, {10, 719}}, {{1290, 100}, {1279, 59}}};
+    Case exclusive[] = {{{10, 40}, {10, 0}}, {{10, 41}, {10, 1}}, {{10, 790}, {10, 719}}, {{1290, 100}, {1279, 60}}};
     for (const Case& c : exclusive) EXPECT_EQ(e.app->WindowToGamePoint(c.in), c.out) << c.in.x << "," << c.in.y;
 
     // Windowed: unchanged.

@@ -330,6 +330,33 @@ TEST(Routing, WheelTowardThePlayerCompletesAndAwayCallsTheWheelScript) {
     EXPECT_EQ(ex.Waits().message_saved_click_wait, 1);
 }
 
+TEST(Routing, OverAChoiceListTheWheelAndPageKeysNeverMoveBetweenChoices) {
+    // Toward the player (a wheel turn down, Page Down) nothing happens; away (a turn up,
+    // Page Up) the wheel script runs with the list kept aside. No key moves a highlight.
+    struct Case {
+        MessageRecord message;
+        bool calls_wheel_script;
+    } cases[] = {
+        {{Msg::MouseWheel, uint64_t(uint16_t(-120)) << 16, 0}, false},
+        {{Msg::KeyDown, VKey::Next, 0}, false},
+        {{Msg::MouseWheel, uint64_t(120) << 16, 0}, true},
+        {{Msg::KeyDown, VKey::Prior, 0}, true},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.Start(kVariableChoices, {{6, "Let $g4 1\nloop:\nGotoLine @loop\n"}}, {{"WH", 6}});
+        h.RunToSelection();
+        MainExecutive& ex = h.Ex();
+        const int32_t hovered = ex.text_win.select_win.hovered;
+        h.Send(c.message);
+        EXPECT_EQ(ex.ScriptStatus().current_script, c.calls_wheel_script ? 6 : 0) << c.message.wParam;
+        EXPECT_EQ(ex.run_mode, c.calls_wheel_script ? 0 : 1) << c.message.wParam;
+        EXPECT_EQ(ex.kept_list, c.calls_wheel_script ? 1 : 0) << c.message.wParam;
+        if (!c.calls_wheel_script) EXPECT_EQ(ex.text_win.select_win.hovered, hovered);
+        EXPECT_EQ(ex.GetVariable(5), 0);
+    }
+}
+
 TEST(KeysAndMenu, CommandsAndKeysReachTheirActions) {
     Harness h;
     h.Start("loop:\nGotoLine @loop\n");
@@ -451,17 +478,21 @@ TEST(PopupChoices, ACentredBoxIsPlacedByItsLineCountAndPickedByClick) {
         const PopupWindow& box = ex.text_win.popup_win;
         EXPECT_EQ(box.tile_side, 16);
         EXPECT_EQ(box.text_top, c.text_top) << c.count;
+        // The frame begins one tile above the first row.
+        EXPECT_EQ(box.y, box.text_top - 16) << c.count;
         if (c.count == 2) {
             // Two characters of 23: the text is 69 wide, the box 64 high.
             EXPECT_EQ(box.text_left, 589);
             EXPECT_EQ(box.x, 573);
             EXPECT_EQ(box.y, 304);
             EXPECT_EQ(box.row_pitch, 32);
-            // The frame of 16-pixel tiles: 149 x 64 become 9 x 5 tiles, on the top layer.
+            // The frame reaches one tile below the last row (320 + 32 + 24 + 16): 149 x 88
+            // become 9 x 6 tiles of 16 pixels, on the top layer.
             ASSERT_TRUE(box.box_picture);
+            EXPECT_EQ(box.box_height, 88);
             EXPECT_EQ(box.box_picture->width, 144);
-            EXPECT_EQ(box.box_picture->height, 80);
-            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 384}));
+            EXPECT_EQ(box.box_picture->height, 96);
+            EXPECT_EQ(box.box_picture->screen_rect, (Rect{573, 304, 717, 400}));
             EXPECT_EQ(ex.Draw().Entries().count(15), 1u);
             // The corner shows the frame, not the plain background.
             const Rect corner{573, 304, 589, 320};

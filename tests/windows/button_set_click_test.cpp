@@ -111,6 +111,8 @@ TEST(ButtonSetByMessages, KeysWheelAndCancelGiveTheSetsValues) {
         {{Msg::KeyDown, VKey::Digit0 + 3, 0}, 0},  // no third button: ignored
         {{Msg::KeyDown, VKey::Next, 0}, 8},
         {{Msg::KeyDown, VKey::Prior, 0}, 9},
+        {{Msg::MouseWheel, uint64_t(uint16_t(-120)) << 16, 0}, 8},  // toward the player
+        {{Msg::MouseWheel, uint64_t(120) << 16, 0}, 9},             // away
         {{Msg::RButtonUp, 0, 0}, 7},
     };
     for (const Case& c : cases) {

@@ -149,3 +149,118 @@ RgbaImage DrawClickIcon(int phase) {
 std::string PngEntry(const RgbaImage& image) {
     return BuildPngPictureEntry(EncodePng(image, {PngColor::Rgba, 8, false}));
 }
+
+namespace {
+
+// Rows of a 5 x 7 letter, bit 4 the leftmost pixel.
+struct Letter {
+    char c;
+    uint8_t rows[7];
+};
+const Letter kLetters[] = {
+    {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
+    {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}},
+};
+
+const Letter* FindLetter(char c) {
+    for (const Letter& l : kLetters)
+        if (l.c == c) return &l;
+    return nullptr;
+}
+
+}  // namespace
+
+RgbaImage DrawButton(const std::string& label, int32_t width, int32_t height, bool lit) {
+    RgbaImage img(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // A bar with rounded ends (radius = half the height) and a light edge.
+            const int r = height / 2;
+            const int cx = x < r ? r : (x >= width - r ? width - r - 1 : x);
+            const int dx = x - cx, dy = y - r;
+            const int d2 = dx * dx + dy * dy;
+            if (d2 > r * r) {
+                img.Set(x, y, 0, 0, 0, 0);
+            } else if (d2 > (r - 2) * (r - 2) || y < 2 || y >= height - 2) {
+                img.Set(x, y, 220, 225, 255, 255);
+            } else if (lit) {
+                img.Set(x, y, uint8_t(90 + 60 * y / height), 110, 200, 240);
+            } else {
+                img.Set(x, y, 20, 28, uint8_t(70 + 30 * y / height), 220);
+            }
+        }
+    }
+    const int scale = 3, advance = 6 * scale;
+    const int text_w = int(label.size()) * advance - scale;
+    const int x0 = (width - text_w) / 2, y0 = (height - 7 * scale) / 2;
+    for (size_t i = 0; i < label.size(); ++i) {
+        const Letter* l = FindLetter(label[i]);
+        if (!l) continue;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                if (!(l->rows[row] & (0x10 >> col))) continue;
+                for (int sy = 0; sy < scale; ++sy)
+                    for (int sx = 0; sx < scale; ++sx) {
+                        const int x = x0 + int(i) * advance + col * scale + sx, y = y0 + row * scale + sy;
+                        if (x >= 0 && x < width && y >= 0 && y < height)
+                            img.Set(x, y, 255, 250, lit ? 200 : 235, 255);
+                    }
+            }
+    }
+    return img;
+}
+
+RgbaImage DrawMenuPanel(int32_t width, int32_t height) {
+    RgbaImage img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool edge = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+            if (edge)
+                img.Set(x, y, 240, 230, 180, 255);
+            else
+                img.Set(x, y, 12, 14, 36, 200);
+        }
+    return img;
+}
+
+RgbaImage DrawDigitStrip(int32_t cell, int32_t height) {
+    RgbaImage img(cell * 10, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < cell * 10; ++x) img.Set(x, y, 0, 0, 0, 0);
+    const int scale = 3;
+    for (int d = 0; d < 10; ++d) {
+        const Letter* l = FindLetter(char('0' + d));
+        if (!l) continue;
+        const int x0 = d * cell + (cell - 5 * scale) / 2, y0 = (height - 7 * scale) / 2;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                if (!(l->rows[row] & (0x10 >> col))) continue;
+                for (int sy = 0; sy < scale; ++sy)
+                    for (int sx = 0; sx < scale; ++sx) img.Set(x0 + col * scale + sx, y0 + row * scale + sy, 255, 240, 120, 255);
+            }
+    }
+    return img;
+}

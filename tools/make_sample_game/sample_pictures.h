@@ -27,3 +27,13 @@ std::string PngEntry(const RgbaImage& image);
 std::string BackgroundEntryPng(unsigned hue);
 std::string FigureEntryOwnFormat(unsigned r, unsigned g, unsigned b, FigureEyes eyes = FigureEyes::None);
 std::string EmblemEntryBmp();
+
+// A button of the sample's menus: `label` (capital letters, digits, '-', '.' and spaces)
+// in a 5 x 7 pixel alphabet scaled 3 times, centred on a rounded bar; `lit` is the look
+// under the mouse.
+RgbaImage DrawButton(const std::string& label, int32_t width, int32_t height, bool lit);
+// The system menu's panel behind its buttons.
+RgbaImage DrawMenuPanel(int32_t width, int32_t height);
+// Ten digits 0 to 9 side by side, each centred in a cell of `cell` pixels, on a
+// transparent ground: the strip a number picture is cut from.
+RgbaImage DrawDigitStrip(int32_t cell, int32_t height);

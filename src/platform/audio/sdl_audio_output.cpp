@@ -1,13 +1,62 @@
 #include "platform/audio/sdl_audio_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+// While SDL looks for a device its backends (ALSA above all) write their own complaints
+// to the standard error; they are held back, and the program says in one line what came
+// of it.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null_fd >= 0) dup2(null_fd, 2);
+        if (null_fd >= 0) close(null_fd);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, 2);
+            close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 SdlAudioDevice::~SdlAudioDevice() { Close(); }
 
 bool SdlAudioDevice::Open() {
     if (device_ != 0) return true;
+    std::string why;
+    {
+        QuietStandardError quiet;
+        why = OpenQuietly();
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "orvella: sound is off: %s\n", why.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    return true;
+}
+
+std::string SdlAudioDevice::OpenQuietly() {
     if (!subsystem_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no audio system (") + SDL_GetError() + ")";
         subsystem_ = true;
     }
     SDL_AudioSpec want{};
@@ -20,12 +69,13 @@ bool SdlAudioDevice::Open() {
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
+        std::string why = std::string("no audio device could be opened (") + SDL_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
-        return false;
+        return why;
     }
     SDL_PauseAudioDevice(device_, 0);
-    return true;
+    return {};
 }
 
 void SdlAudioDevice::Close() {

@@ -647,7 +647,7 @@ public:
         return answers.enabled_ ? &answers : nullptr;
     }
 
-    int Answer(const std::string& text, const std::string& caption, uint32_t buttons) {
+    int Answer(const std::string& text, const std::string& caption, uint32_t buttons, const std::string& labels) {
         std::vector<int> allowed;
         int escape = MessageBoxAnswer::Ok;
         switch (buttons) {
@@ -670,8 +670,8 @@ public:
         for (int a : allowed) {
             if (word == Name(a)) answer = a;
         }
-        std::fprintf(stderr, "[message box] %s\n%s\n[answer] %s\n", Cp932ToUtf8(caption).c_str(),
-                     Cp932ToUtf8(text).c_str(), Name(answer));
+        std::fprintf(stderr, "[message box] %s\n%s\n[buttons] %s\n[answer] %s\n", Cp932ToUtf8(caption).c_str(),
+                     Cp932ToUtf8(text).c_str(), labels.c_str(), Name(answer));
         std::fflush(stderr);
         return answer;
     }
@@ -709,9 +709,6 @@ private:
 }  // namespace
 
 int QtWindow::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
-    if (TestAnswers* answers = TestAnswers::Get())
-        return answers->Answer(text, caption, flags & MessageBoxFlags::ButtonMask);
-
     QMessageBox box(DialogParent());
     box.setWindowTitle(FromSjis(caption));
     box.setTextFormat(Qt::PlainText);
@@ -745,6 +742,18 @@ int QtWindow::MessageBox(const std::string& text, const std::string& caption, ui
     }
     box.setDefaultButton(default_button);
     box.setEscapeButton(escape_button);
+    // The buttons speak the language of the game's texts, whatever the desktop's locale.
+    static const std::pair<QMessageBox::StandardButton, const char*> kLabels[] = {
+        {QMessageBox::Yes, "はい"}, {QMessageBox::No, "いいえ"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "キャンセル"}};
+    std::string labels;
+    for (const auto& [which, label] : kLabels) {
+        if (QAbstractButton* b = box.button(which)) {
+            b->setText(QString::fromUtf8(label));
+            labels += (labels.empty() ? "" : " ") + b->text().toStdString();
+        }
+    }
+    if (TestAnswers* answers = TestAnswers::Get())
+        return answers->Answer(text, caption, flags & MessageBoxFlags::ButtonMask, labels);
 
     BeginModal();
     box.exec();
@@ -896,14 +905,17 @@ void QtWindow::ProcessEventsUntil(std::chrono::steady_clock::time_point until, b
     wake_timer_.stop();
 }
 
-void QtWindow::WaitForNextPass(uint32_t idle_ms) {
+void QtWindow::WaitForNextPass(int32_t due) {
     using namespace std::chrono;
-    const auto refresh = microseconds(1000000 / std::max(1, ScreenRefreshRate()));
-    // One pass per display refresh at most; the events of the time in between are
-    // taken in (a paint among them uploads the presented image).
-    ProcessEventsUntil(last_pass_ + refresh, false);
-    const auto idle_end = last_pass_ + std::max<steady_clock::duration>(refresh, milliseconds(idle_ms));
-    ProcessEventsUntil(idle_end, true);
+    if (due != kPassAtOnce) {
+        // The events of the time in between are taken in (a paint among them uploads the
+        // presented image). Messages do not make passes more often than the display
+        // refreshes (or than `due` asks, when that is sooner).
+        const steady_clock::duration refresh = microseconds(1000000 / std::max(1, ScreenRefreshRate()));
+        const steady_clock::duration wait = due == kPassAtNextRefresh ? refresh : milliseconds(std::max(due, 0));
+        ProcessEventsUntil(last_pass_ + std::min(wait, refresh), false);
+        ProcessEventsUntil(last_pass_ + wait, true);
+    }
     last_pass_ = steady_clock::now();
 }
 

@@ -74,7 +74,7 @@ public:
 
     // EventPump
     bool PeekMessage(MessageRecord& out) override;
-    void WaitForNextPass(uint32_t idle_ms) override;
+    void WaitForNextPass(int32_t due) override;
 
     // PostMessage may be called from any thread; a message from another thread joins the
     // queue when the main thread next lets Qt process its events.

@@ -414,7 +414,9 @@ private:
 
 FontconfigFonts::FontconfigFonts(const std::string& config_file) : engine_(std::make_shared<Engine>()) {
     if (config_file.empty()) {
-        engine_->config = FcInitLoadConfigAndFonts();
+        // The process's configuration, which the toolkit has usually loaded already: it is
+        // shared (one more reference), not parsed and scanned a second time.
+        engine_->config = FcInit() ? FcConfigReference(nullptr) : nullptr;
     } else {
         engine_->config = FcConfigCreate();
         if (engine_->config &&
