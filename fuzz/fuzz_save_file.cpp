@@ -6,6 +6,7 @@
 // is restored. A refused image leaves the running game as it was; a restored one leaves
 // a run mode of 0 or 1, a script that exists, and the script number the block names.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -99,7 +100,8 @@ void RestoreWholeGame(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> image;
     if (size > 0 && data[0] == 'P') {
-        image.assign(ex.save_image.Data(), ex.save_image.Data() + ex.save_image.Size());
+        const SaveImage& composed = ex.SaveFiles().save_image;
+        image.assign(composed.Data(), composed.Data() + composed.Size());
         for (size_t at = 1; at + 6 <= size && image.size() >= 4; at += 6) {
             const size_t offset = (size_t(data[at]) | size_t(data[at + 1]) << 8) % (image.size() - 3);
             for (size_t k = 0; k < 4; ++k) image[offset + k] = data[at + 2 + k];
@@ -114,11 +116,15 @@ void RestoreWholeGame(const uint8_t* data, size_t size) {
     const size_t entries_before = ex.Draw().Entries().size();
     const bool picture_before = ex.Archive().Pictures().GetCachedPicture(0) != nullptr;
 
-    ex.save_image.Clear();
-    ex.save_image.Append(image.data(), int32_t(image.size()));
+    // The image reaches the executive as a save file does.
+    const std::string path = GameFolder() + "/fuzzed.dat";
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (!image.empty()) std::fwrite(image.data(), 1, image.size(), f);
+        std::fclose(f);
+    }
     bool restored = false;
     try {
-        restored = ex.RestoreFromSaveImage();
+        restored = ex.ReadSaveImageFile(path) && ex.RestoreFromSaveImage();
     } catch (const ScriptException&) {
         std::abort();  // an image that passed the checks failed half-way
     }
@@ -135,7 +141,7 @@ void RestoreWholeGame(const uint8_t* data, size_t size) {
     SaveImageLayout layout;
     if (!ParseSaveImageLayout(image.data(), image.size(), layout)) std::abort();
     const auto& block = layout.blocks[SaveBlock::Executive];
-    const ExecutiveBlockPeek peek = PeekExecutiveBlock(block.data, block.size, int32_t(ex.variable_arrays.size()));
+    const ExecutiveBlockPeek peek = PeekExecutiveBlock(block.data, block.size, int32_t(ex.Variables().variable_arrays.size()));
     if (peek.has_script && peek.script != script) std::abort();
     // The restored game runs on (a script error is reported and stops it, as in play).
     for (int i = 0; i < 3; ++i) Pass(ex, clock, message);

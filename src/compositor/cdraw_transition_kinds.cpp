@@ -2,9 +2,10 @@
 // scripted zoom and the stamp sequence with their gates, and the loading of rule images.
 //
 // The wave and geometric kinds read the screen captures at other places than the pixel
-// they draw, so they need captures of the whole screen; a change captured in a smaller
-// rectangle (a slot change) is shown at once by the final copy instead. The rule kinds
-// work inside the captured rectangle, with the rule values of its screen pixels.
+// they draw, so they need captures of the whole screen (the slot instruction makes them
+// for every kind from 9 on); captures of a smaller rectangle are shown at once by the
+// final copy instead of being read past their end. The rule kinds work inside the
+// captured rectangle, with the rule values of its screen pixels.
 #include <algorithm>
 #include <climits>
 #include <vector>

@@ -203,27 +203,26 @@ const SpreadMasks& SharedSpreadMasks() {
     return masks;
 }
 
-// 32 bytes of a rule step: the rule bytes spread by `shuffle`, then kept, blended or copied.
+// 32 bytes of a rule step. `source` holds one class byte per pixel, spread over the
+// pixel's channels by `shuffle`: 0 keeps the frame, 1 eases it toward the new screen (soft
+// kind), and a byte with the top bit set takes the new screen.
 template <bool kSoft>
 ORVELLA_AVX2 __attribute__((always_inline)) inline void RuleBlock(uint8_t* dp, const uint8_t* np, __m256i source,
-                                                                 __m256i shuffle, __m256i keep_below, __m256i copy_from,
-                                                                 __m256i copy_any, __m256i weights) {
-    const __m256i r = _mm256_shuffle_epi8(source, shuffle);
+                                                                 __m256i shuffle, __m256i weights) {
+    const __m256i c = _mm256_shuffle_epi8(source, shuffle);
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
     const __m256i nv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(np));
     __m256i out;
     if constexpr (kSoft) {
         // The band's step d + floor(46 (n - d) / 256): 46 n - 46 d from the interleaved
         // bytes in one multiply-add, shifted, and as a signed byte (it lies in -46 .. 45)
-        // added to d.
+        // added to d where the class is 1 (the sign of the class byte: 0 gives 0).
         const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(nv, dv), weights), 8);
         const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(nv, dv), weights), 8);
-        const __m256i band = AtLeast256(r, keep_below);
-        const __m256i copy = _mm256_and_si256(AtLeast256(r, copy_from), copy_any);
-        const __m256i eased = _mm256_add_epi8(dv, _mm256_and_si256(_mm256_packs_epi16(lo, hi), band));
-        out = _mm256_blendv_epi8(eased, nv, copy);
+        const __m256i eased = _mm256_add_epi8(dv, _mm256_sign_epi8(_mm256_packs_epi16(lo, hi), c));
+        out = _mm256_blendv_epi8(eased, nv, c);
     } else {
-        out = _mm256_blendv_epi8(dv, nv, AtLeast256(r, keep_below));
+        out = _mm256_blendv_epi8(dv, nv, c);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
 }
@@ -234,6 +233,7 @@ ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, si
     const __m256i keep_below = _mm256_set1_epi8(char(t.keep_below));
     const __m256i copy_from = _mm256_set1_epi8(char(t.copy_from));
     const __m256i copy_any = _mm256_set1_epi8(char(t.copy_any ? 0xFF : 0));
+    const __m256i one = _mm256_set1_epi8(1), top = _mm256_set1_epi8(char(0x80));
     // Byte pairs (n, d) times (46, -46).
     const __m256i weights = _mm256_set1_epi16(int16_t(uint16_t(46) | uint16_t(uint8_t(-46)) << 8));
     const SpreadMasks& masks = SharedSpreadMasks();
@@ -244,24 +244,27 @@ ORVELLA_AVX2 void RuleAvx2(uint8_t* d, const uint8_t* n, const uint8_t* rule, si
     for (; p + 32 <= pixels; p += 32) {
         uint8_t* dp = d + 3 * p;
         const uint8_t* np = n + 3 * p;
-        // Blocks of 32 pixels that all keep their value, or are all copied, need no blend
-        // (the common case with the smooth rule images of a game).
+        // The class of each of 32 pixels. Blocks that all keep their value, or are all
+        // copied, need no blend (the common case with the smooth rule images of a game).
         const __m256i whole = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rule + p));
-        const uint32_t moving = uint32_t(_mm256_movemask_epi8(AtLeast256(whole, keep_below)));
-        if (moving == 0) continue;
-        const uint32_t copied = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(AtLeast256(whole, copy_from), copy_any)));
-        if (copied == 0xFFFFFFFFu) {
+        const __m256i moving = AtLeast256(whole, keep_below);
+        const uint32_t moving_bits = uint32_t(_mm256_movemask_epi8(moving));
+        if (moving_bits == 0) continue;
+        // The hard kind copies every pixel that moves.
+        const __m256i copy = kSoft ? _mm256_and_si256(AtLeast256(whole, copy_from), copy_any) : moving;
+        if (uint32_t(_mm256_movemask_epi8(copy)) == 0xFFFFFFFFu) {
             std::memcpy(dp, np, 96);
             continue;
         }
-        const __m128i lo = _mm256_castsi256_si128(whole);
-        const __m128i hi = _mm256_extracti128_si256(whole, 1);
+        const __m256i cls = _mm256_or_si256(_mm256_and_si256(moving, one), _mm256_and_si256(copy, top));
+        const __m128i lo = _mm256_castsi256_si128(cls);
+        const __m128i hi = _mm256_extracti128_si256(cls, 1);
         const __m256i lo2 = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), lo, 1);
         const __m256i mid2 = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
         const __m256i hi2 = _mm256_inserti128_si256(_mm256_castsi128_si256(hi), hi, 1);
-        RuleBlock<kSoft>(dp, np, lo2, shuffle0, keep_below, copy_from, copy_any, weights);
-        RuleBlock<kSoft>(dp + 32, np + 32, mid2, shuffle1, keep_below, copy_from, copy_any, weights);
-        RuleBlock<kSoft>(dp + 64, np + 64, hi2, shuffle2, keep_below, copy_from, copy_any, weights);
+        RuleBlock<kSoft>(dp, np, lo2, shuffle0, weights);
+        RuleBlock<kSoft>(dp + 32, np + 32, mid2, shuffle1, weights);
+        RuleBlock<kSoft>(dp + 64, np + 64, hi2, shuffle2, weights);
     }
     for (; p < pixels; ++p) {
         if constexpr (kSoft) SoftPixel(d + 3 * p, n + 3 * p, int32_t(rule[p]) + s);

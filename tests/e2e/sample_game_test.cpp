@@ -94,7 +94,8 @@ TEST(SampleGame, ClickingAndChoosingPlaysEveryBranch) {
             p.window.Inject({Msg::KeyDown, VKey::Digit0 + answers[answered++], 0});
         }
         was_choosing = choosing;
-        if (!choosing && pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+        // A click only on a waiting page, so that every page is seen waiting before it goes.
+        if (!choosing && pass % 25 == 0 && w.page.wait_for_click) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
         ASSERT_TRUE(p.app->RunPass());
         ASSERT_EQ(ex.ScriptStatus().running, 1) << "the executive stopped at pass " << pass << ": "
                                  << Cp932ToUtf8(p.window.MessageBoxes().back().text);
@@ -188,4 +189,29 @@ TEST(SampleGame, TheFeaturesScenePlaysATimelineAScoreWithItsGaugeAndTheItemPanel
     EXPECT_TRUE(score);
     EXPECT_TRUE(panel);
     EXPECT_TRUE(back_at_menu);
+}
+
+TEST(SampleGame, TheTransitionsSceneStepsEachKindAndComesBackToTheMenu) {
+    Player p;
+    ASSERT_TRUE(p.app->StartUp());
+    MainExecutive& ex = p.app->Executive();
+    int choices = 0, passes_in_transition = 0;
+    bool was_choosing = false, back_at_menu = false;
+    for (int pass = 0; pass < 20000 && !back_at_menu; ++pass) {
+        p.clock.Advance(16);
+        const bool choosing = ex.run_mode == 1;
+        if (choosing && !was_choosing) {
+            if (choices == 1) back_at_menu = true;
+            p.window.Inject({Msg::KeyDown, VKey::Digit0 + 5u, 0});
+            ++choices;
+        }
+        was_choosing = choosing;
+        if (choices == 1 && ex.TransitionRunning()) ++passes_in_transition;
+        if (!choosing && pass % 25 == 0) p.window.Inject({Msg::LButtonUp, 0, PackPoint(640, 300)});
+        ASSERT_TRUE(p.app->RunPass());
+        ASSERT_TRUE(p.window.MessageBoxes().empty()) << Cp932ToUtf8(p.window.MessageBoxes().back().text);
+    }
+    EXPECT_TRUE(back_at_menu);
+    // The transitions take their time instead of ending at once.
+    EXPECT_GT(passes_in_transition, 40);
 }

@@ -9,6 +9,7 @@
 #include "platform/cp932.h"
 #include "platform/geometry.h"
 #include "sample_music.h"
+#include "sample_transitions.h"
 #include "sample_pictures.h"
 
 namespace {
@@ -49,6 +50,7 @@ enum Script {
     kScriptMenus = 3,
     kScriptLeaveAndReturn = 4,
     kScriptFeatures = 5,
+    kScriptTransitions = 6,
     kScriptSystemMenu = 10,  // the right-click script and the MENU window button
     kScriptBacklog = 11,     // the wheel script and the LOG window button
     kScriptSaveButton = 12,  // the SAVE window button
@@ -226,12 +228,14 @@ slot 2 0 2 1
 )";
 }
 const std::string kFeatures = FeaturesScript();
+const std::string kTransitions = TransitionSceneScript(kSlotBackground, kEmblem);
 
 const Scene kScenes[] = {
     {"物語：草原と夕暮れ", kScriptStory, kStory},
     {"文字：ルビと英語", kScriptText, kText},
     {"メニューとセーブ", kScriptMenus, kMenus},
-    {"仕掛け：年表、得点、持ち物", kScriptFeatures, kFeatures.c_str()},
+    {"年表・得点・持ち物", kScriptFeatures, kFeatures.c_str()},
+    {"場面転換：規則と波", kScriptTransitions, kTransitions.c_str()},
 };
 
 // Script 0: the title, the visit count and the menu of scenes.
@@ -497,6 +501,7 @@ GameBuilder BuildSampleGame() {
     panel.push_back({0, kPanelClose});
     for (int32_t k = 0; k < 29; ++k) panel.push_back({2, kFirstItemVariable + k});
     game.AddEntry('v', BuildItemPanelDefinition(panel));
+    AddSampleRuleImages(game, 1280, 720);
     game.AddEntry('u', MeadowThemeEntry());
     game.AddEntry('u', DuskThemeEntry());
     game.AddEntry('u', JingleEntry());
