@@ -12,6 +12,8 @@ DesktopPlatform::DesktopPlatform()
     platform_.wave_decoder = &wave_decoder_;
     platform_.dialogs = &dialogs_;
     if (audio_.Open()) platform_.audio = &audio_;
+    media_ = std::make_unique<FfmpegMediaSystem>(platform_.audio, true);
+    platform_.media = media_.get();
 }
 
 DesktopPlatform::~DesktopPlatform() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/audio/sdl_audio_output.h"
+#include "platform/media/ffmpeg_media_graph.h"
 #include "platform/media/ffmpeg_image_decoder.h"
 #include "platform/media/ffmpeg_wave_decoder.h"
 #include "platform/platform.h"
@@ -40,5 +41,6 @@ private:
     FfmpegWaveDecoder wave_decoder_;
     SdlAudioDevice audio_;  // silent (no service) when no device opens
     QtSignalClose signal_close_;
+    std::unique_ptr<FfmpegMediaSystem> media_;  // its graphs play into audio_
     Platform platform_;
 };

@@ -275,6 +275,11 @@ Seeds WaveEntrySeeds() {
             AudioBuilder::MaskOgg(AudioBuilder::OggVorbisFile(sine, 1, 8000))};
 }
 
+Seeds MediaFileSeeds() {
+    const std::vector<int16_t> sine = AudioBuilder::Sine(2000, 2, 22050, 400, 9000);
+    return {AudioBuilder::WaveFile(sine, 2, 22050), AudioBuilder::OggVorbisFile(sine, 2, 22050)};
+}
+
 const std::map<std::string, std::function<Seeds()>>& Table() {
     static const std::map<std::string, std::function<Seeds()>> table = {
         {"lzss", LzssSeeds},
@@ -297,6 +302,7 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"button_sets", ButtonSetSeeds},
         {"music_entry", MusicEntrySeeds},
         {"wave_entry", WaveEntrySeeds},
+        {"media_file", MediaFileSeeds},
     };
     return table;
 }

@@ -34,6 +34,7 @@ void MainExecutive::RunTimelineFrame(bool skip) {
 }
 
 void MainExecutive::StepTimelineFrame(bool skip) {
+    sound.PollBgmFileLoop();  // the music file loops while the timeline plays too
     AnimationTimeline& timeline = draw_.Timeline();
     // A skip, or skipping to the next unread page, runs the timeline to its end at once.
     const bool to_end = skip || skip_to_unread == 1;

@@ -4,13 +4,10 @@
 #include "executive/main_executive.h"
 
 // Sound and movies.
-bool MainExecutive::StepMusicFadeOut() { return false; }
 bool MainExecutive::PollMovie() { return false; }
 
 // Services that player input and choosing call.
 // Sprite moves, movies, sound and music streams.
 bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}
-bool MainExecutive::MusicFileFading() { return false; }
-void MainExecutive::StopWaitedVoice() {}
 // Settings dialog, save image and save slots.

@@ -40,6 +40,7 @@ void MainExecutive::Initialize(const std::string& game_folder, int32_t start_scr
         sound.InitDirectSound(platform_.audio);
         sound.SetWaveDecoder(platform_.wave_decoder);
         sound.CreateStreams(lzw_.EntryCount('u'));
+        InitMusicFiles();
         // The layers that the hidden-layer switch hides.
         std::vector<int32_t> hidden_layers;
         lzw_.LoadHiddenLayerList(hidden_layers);

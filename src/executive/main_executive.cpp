@@ -103,7 +103,7 @@ void MainExecutive::Tick(MessageRecord* message) {
             return;
         }
         // A voice the script waits for holds the script.
-        if (wait_.voice_wait == 1) return;
+        if (sound.voice_wait == 1) return;
         // Frame-list animations advance even while the script waits for input.
         if (screen_.frame_animations) UpdateAnimationObjects();
         // An input wait counts down its time-out and holds the script, as a button-set

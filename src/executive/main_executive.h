@@ -433,6 +433,9 @@ public:
     void PlaySetBgVoice();
     void StopStreamsForRestore();
     void RestartStreamsAfterRestore();
+    // --- Music files (sound/bgm_file_instructions.cpp) ----------------------------------------
+    // The music-file names of the archive and the media layer handed to the sound manager.
+    void InitMusicFiles();
     // True while the music-file fade-out runs (it took its step this pass).
     bool StepMusicFadeOut();
     // True while the movie still plays.

@@ -18,7 +18,7 @@ int32_t MainExecutive::NextPassMilliseconds() {
     const bool waiting_for_player =
         MessageClickWait() || button_set_wait || (wait_.input_wait && wait_.input_timeout == -1);
     const bool stepping = resume_selection_request || item_panel_.active || screen_.sprite_move ||
-                          wait_.movie_playing || wait_.voice_wait || MusicFileFading() || TransitionRunning() ||
+                          wait_.movie_playing || sound.voice_wait || MusicFileFading() || TransitionRunning() ||
                           ScreenEffectRunning() || DisplayChangePending() || (wait_.input_wait && wait_.input_timeout != -1);
     if (!waiting_for_player && !wait_.timed_wait) {
         if (stepping) return kPassAtNextRefresh;

@@ -9,11 +9,7 @@
 
 
 // Sound and movie instructions.
-ORVELLA_UNBUILT(OpPlayBgmFile)                 // 44
-ORVELLA_UNBUILT(OpStopBgmFile)                 // 45
 ORVELLA_UNBUILT(OpPlayMovie)                   // 72
-ORVELLA_UNBUILT(OpFadeOutBgmFile)              // 73
-ORVELLA_UNBUILT(OpPlayVoiceWait)               // 109
 
 
 

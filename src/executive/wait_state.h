@@ -20,7 +20,6 @@ struct WaitState {
     int32_t input_timeout = -1;  // ms, -1 none
     int32_t input_elapsed = -1;
     int32_t movie_playing = 0;
-    int32_t voice_wait = 0;  // the sound manager's voice-wait flag (opcode 109)
     int32_t click_jump_line = -1;
     // The flag a wait or menu call sets the message window's click wait aside in.
     int32_t message_saved_click_wait = 0;

@@ -4,6 +4,7 @@
 // output. Volumes are in hundredths of a decibel, -10000 (silent) to 0 (full).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -40,9 +41,37 @@ public:
     virtual int32_t Volume() const = 0;
 };
 
+// A source that a producer feeds with 16-bit stereo frames at the device's output rate
+// (44100 Hz) while the device drains them. The count of frames the device has taken is
+// the clock of whatever the producer plays; it stands still while the source is paused
+// or runs dry.
+class AudioPushSource {
+public:
+    static constexpr int32_t kRate = 44100;
+    virtual ~AudioPushSource() = default;
+    // Appends up to `frames` frames (left, right interleaved); returns how many it took.
+    virtual size_t Push(const int16_t* samples, size_t frames) = 0;
+    // Frames that fit now, and frames queued but not yet taken.
+    virtual size_t Space() const = 0;
+    virtual size_t Queued() const = 0;
+    // Frames taken by the device since the source was made.
+    virtual uint64_t Consumed() const = 0;
+    // Drops every queued frame (a seek).
+    virtual void Clear() = 0;
+    virtual void SetPlaying(bool playing) = 0;
+    virtual void SetVolume(int32_t hundredths_db) = 0;
+    virtual int32_t Volume() const = 0;
+};
+
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
+    // A paused, empty push source holding at most `capacity` frames; null when the device
+    // has none. The source must be destroyed before the device.
+    virtual std::unique_ptr<AudioPushSource> CreatePushSource(size_t capacity) {
+        (void)capacity;
+        return nullptr;
+    }
     // A silent, stopped buffer of `size` bytes; null when the format is not supported or
     // the size is 0. The buffer must be destroyed before the device.
     virtual std::unique_ptr<AudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t size) = 0;

@@ -53,6 +53,14 @@ public:
         return b;
     }
 
+    std::unique_ptr<AudioPushSource> CreatePushSource(size_t capacity) override {
+        if (capacity == 0) return nullptr;
+        auto p = std::make_unique<PushSource>(shared_, capacity);
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->push_sources.push_back(p.get());
+        return p;
+    }
+
     // Mixes `frames` stereo frames (left, right interleaved) into `out` and advances
     // every playing buffer.
     void Mix(int16_t* out, size_t frames) {
@@ -64,6 +72,8 @@ public:
             std::memset(acc, 0, sizeof(int32_t) * n * 2);
             for (Buffer* b : shared_->buffers)
                 if (b->playing_) b->MixInto(acc, n);
+            for (PushSource* p : shared_->push_sources)
+                if (p->playing_) p->MixInto(acc, n);
             for (size_t i = 0; i < n * 2; ++i) out[i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
             out += n * 2;
             frames -= n;
@@ -79,9 +89,11 @@ public:
 
 private:
     class Buffer;
+    class PushSource;
     struct Shared {
         std::mutex mutex;
         std::vector<Buffer*> buffers;
+        std::vector<PushSource*> push_sources;
     };
 
     class Buffer : public AudioBuffer {
@@ -245,6 +257,81 @@ private:
         bool looping_ = false;
 
         friend class AudioMixer;
+    };
+
+    // A ring of output-rate stereo frames; the mixer takes what is queued and counts it.
+    class PushSource : public AudioPushSource {
+    public:
+        PushSource(std::shared_ptr<Shared> shared, size_t capacity) : shared_(std::move(shared)), ring_(capacity * 2) {}
+        ~PushSource() override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            auto& v = shared_->push_sources;
+            v.erase(std::remove(v.begin(), v.end(), this), v.end());
+        }
+        size_t Push(const int16_t* samples, size_t frames) override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            const size_t capacity = ring_.size() / 2;
+            const size_t n = std::min(frames, capacity - queued_);
+            size_t write = (read_ + queued_) % capacity;
+            const size_t first = std::min(n, capacity - write);
+            std::memcpy(ring_.data() + write * 2, samples, first * 4);
+            if (n > first) std::memcpy(ring_.data(), samples + first * 2, (n - first) * 4);
+            queued_ += n;
+            return n;
+        }
+        size_t Space() const override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            return ring_.size() / 2 - queued_;
+        }
+        size_t Queued() const override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            return queued_;
+        }
+        uint64_t Consumed() const override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            return consumed_;
+        }
+        void Clear() override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            read_ = 0;
+            queued_ = 0;
+        }
+        void SetPlaying(bool playing) override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            playing_ = playing;
+        }
+        void SetVolume(int32_t v) override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            volume_ = std::clamp(v, kAudioVolumeMin, kAudioVolumeMax);
+            gain_q16_ = GainQ16(volume_);
+        }
+        int32_t Volume() const override {
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            return volume_;
+        }
+
+        // Under the mixer's lock.
+        void MixInto(int32_t* acc, size_t n) {
+            const size_t capacity = ring_.size() / 2;
+            const size_t take = std::min(n, queued_);
+            for (size_t i = 0; i < take; ++i) {
+                const int16_t* f = ring_.data() + read_ * 2;
+                acc[i * 2] += int32_t((int64_t(f[0]) * gain_q16_) >> 16);
+                acc[i * 2 + 1] += int32_t((int64_t(f[1]) * gain_q16_) >> 16);
+                read_ = read_ + 1 == capacity ? 0 : read_ + 1;
+            }
+            queued_ -= take;
+            consumed_ += take;
+        }
+
+        std::shared_ptr<Shared> shared_;
+        std::vector<int16_t> ring_;
+        size_t read_ = 0;
+        size_t queued_ = 0;
+        uint64_t consumed_ = 0;
+        int32_t volume_ = 0;
+        int32_t gain_q16_ = 65536;
+        bool playing_ = false;
     };
 
     std::shared_ptr<Shared> shared_;

@@ -15,6 +15,7 @@ class ImageDecoder;
 class DialogHost;
 class AudioDevice;
 class WaveDecoder;
+class MediaSystem;
 
 struct Platform {
     Clock* clock = nullptr;
@@ -27,4 +28,5 @@ struct Platform {
     DialogHost* dialogs = nullptr;          // modal dialogs; optional
     AudioDevice* audio = nullptr;           // sound output; optional (null: silent)
     WaveDecoder* wave_decoder = nullptr;    // compressed WAVE sounds; optional (null: PCM only)
+    MediaSystem* media = nullptr;           // music files; null: the media layer cannot be made
 };

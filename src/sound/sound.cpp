@@ -55,9 +55,14 @@ void Sound::LoadState() {
     ReadInt(bg_voice_id);
     ReadInt(bg_voice_set);
     SetBgmVolume(bgm_volume);
-    // The music file itself is played by the music-file player; with music off only its
-    // index is kept for when music comes back.
-    if (!bgm_on) bgm_file_index = saved_index;
+    // With music off only the index is kept, for when music comes back. With music on the
+    // index is taken from the block too, so that a later play instruction of another
+    // file is never mistaken for the one already playing.
+    bgm_file_index = saved_index;
+    if (bgm_on) {
+        StopBgmGraph();
+        if (bgm_file_running == 1 && saved_index != -1) PlayBgmFile(saved_index);
+    }
     for (auto& st : streams_) {
         std::lock_guard<std::mutex> lock(st->Lock());
         ReadInt(st->playing);
@@ -69,6 +74,7 @@ void Sound::LoadState() {
 void Sound::InitDirectSound(AudioDevice* device) { device_ = device; }
 
 void Sound::StopAll() {
+    StopAndReleaseBgmFile();
     StopAllStreams();
     ReleaseDirectSound();
 }
@@ -188,7 +194,10 @@ void Sound::PlayVoice() {
     PlaySlot(SoundSlot::kVoice, voice_volume);
     voice_playing = 1;
     // The music goes down under the voice, and so does the background voice.
-    if (lower_music_during_voice) SetStreamVolume(ducked_volume);
+    if (lower_music_during_voice) {
+        SetBgmFileVolume(ducked_volume);
+        SetStreamVolume(ducked_volume);
+    }
     if (bg_voice_set && !bg_voice_ducked) {
         saved_bg_voice_volume = bg_voice_volume;
         SetBgVoiceVolume(-9000);
@@ -242,6 +251,7 @@ void Sound::SetBgVoiceVolume(int32_t v) {
 
 void Sound::SetBgmVolume(int32_t v) {
     bgm_volume = v;
+    SetBgmFileVolume(v);
     SetStreamVolume(v);
 }
 
@@ -252,14 +262,18 @@ void Sound::UpdateDuckedVolume() {
 }
 
 int Sound::Poll() {
+    PollBgmFileLoop();
     if (play_once_pending) CompletePlayOnce();
     if (!voice_playing) return 0;
     AudioBuffer* b = slots_[SoundSlot::kVoice].get();
     if (!b) return 1;
     if (!(b->Status() & AudioStatus::kPlaying) || !IsVoicePlaying()) {
         StopVoice();
-        // The music comes back over a second.
-        if (lower_music_during_voice) RampStreamVolume(bgm_volume);
+        // The music file comes back at once, the streams over a second.
+        if (lower_music_during_voice) {
+            SetBgmFileVolume(bgm_volume);
+            RampStreamVolume(bgm_volume);
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "archive/cdata.h"
 #include "platform/audio_device.h"
 #include "platform/wave_decoder.h"
+#include "sound/bgm_file_state.h"
 #include "sound/sound_stream.h"
 
 namespace SoundSlot {
@@ -95,6 +97,38 @@ public:
     // The playing and active flags of stream n (0, 0 outside the array), read under its lock.
     void StreamFlags(int32_t n, int32_t& playing, int32_t& active);
 
+    // --- Music files (bgm_file.cpp) -------------------------------------------------------
+    // The media layer that makes the graphs, and what shows its failure (once a run).
+    void SetMediaSystem(MediaSystem* media, std::function<void()> report_unavailable);
+    // The game's music-file names (archive category h, Shift-JIS) below the game folder.
+    void BuildBgmPathList(const std::vector<std::string>& names, const std::string& folder);
+    // False (and the player off for the run) when the media layer cannot make a graph.
+    bool CreateBgmGraph();
+    void ReleaseBgmGraph();
+    // -1 beyond the list; else the current index = i and 1 when the file renders, 0 not.
+    int RenderBgmFile(int32_t i);
+    // A new graph for file i, run muted; a file that does not render plays nothing.
+    void PlayBgmFile(int32_t i);
+    void RunBgmGraphMuted();
+    void StopBgmGraph();
+    // Stopped and released; running 0, no current file.
+    void StopAndReleaseBgmFile();
+    bool BgmGraphRunning() const;
+    // The volume of the music file's graph, if there is one.
+    void SetBgmFileVolume(int32_t v);
+    // With a running graph and music on: unmutes past half a millisecond; 1 at the end.
+    int PollBgmGraph();
+    void RewindBgmGraph();
+    void SetBgmPositions(int64_t current, int64_t stop);
+    void GetBgmPositions(int64_t& current, int64_t& stop);
+    void GetBgmAvailable(int64_t& earliest, int64_t& latest);
+    // At the end of the file: rewound and run muted again.
+    void PollBgmFileLoop();
+    // The fade-out from the music volume; the file index is let go at once.
+    void StartBgmFadeOut();
+    void StepBgmFadeOut(int32_t elapsed_ms);
+    const BgmFileState& BgmFile() const { return bgm_; }
+
     const AudioBuffer* SlotBuffer(int slot) const;
     AudioDevice* Device() const { return device_; }
 
@@ -152,4 +186,5 @@ private:
     std::string mask_key_;
     std::vector<std::unique_ptr<SoundStream>> streams_;
     bool workers_threaded_ = true;
+    BgmFileState bgm_;
 };

@@ -11,6 +11,19 @@ bool ReadAndLoad(LZW& lzw, Sound& sound, int slot, int32_t n, bool voice) {
     return sound.LoadBuffer(slot) != 0;
 }
 
+// A voice of the script read and loaded into the voice slot; an entry that is not read
+// leaves the voice marked playing without a buffer (Sound::Poll reports it).
+bool ReadScriptVoice(LZW& lzw, Sound& sound, int32_t v) {
+    sound.voice_skipped = 0;
+    const int read = lzw.ReadVoiceEntry(v, sound.SoundData());
+    sound.last_voice_id = v;
+    if (!read) {
+        sound.voice_playing = 1;
+        return false;
+    }
+    return sound.LoadBuffer(SoundSlot::kVoice) != 0;
+}
+
 }  // namespace
 
 // 43: voice V for character C. Every character's voice switch is on.
@@ -29,14 +42,7 @@ void MainExecutive::OpPlayVoice() {
         sound.voice_deferred = 1;
         return;
     }
-    sound.voice_skipped = 0;
-    const int read = lzw_.ReadVoiceEntry(v, sound.SoundData());
-    sound.last_voice_id = v;
-    if (!read) {
-        sound.voice_playing = 1;  // Sound::Poll reports the missing voice
-        return;
-    }
-    if (sound.LoadBuffer(SoundSlot::kVoice)) {
+    if (ReadScriptVoice(lzw_, sound, v)) {
         sound.PlayVoice();
         sound.script_voice = 1;
     }
@@ -55,6 +61,31 @@ bool MainExecutive::PlayDeferredVoice() {
         sound.script_voice = 1;
     }
     return true;
+}
+
+// 109: voice V, played without lowering the music; the script holds until the voice ends
+// (Sound::StopVoice clears the wait).
+void MainExecutive::OpPlayVoiceWait() {
+    const int32_t v = FetchIntArg();
+    text_win.page.voice_id = v;
+    if (v == -1) return;
+    if (!sound.voice_on || text_win.skip) {
+        sound.voice_skipped = 1;
+        return;
+    }
+    if (!ReadScriptVoice(lzw_, sound, v)) return;
+    const int32_t lower = sound.lower_music_during_voice;
+    sound.lower_music_during_voice = 0;
+    sound.PlayVoice();
+    sound.lower_music_during_voice = lower;
+    sound.voice_wait = 1;
+}
+
+// A right click during the voice wait ends the voice, and the wait with it.
+void MainExecutive::StopWaitedVoice() {
+    if (!sound.voice_wait || !sound.voice_playing || !sound.IsVoicePlaying()) return;
+    sound.StopVoice();
+    sound.SetBgmVolume(sound.bgm_volume);
 }
 
 // 46: sound effect N.
@@ -109,14 +140,13 @@ void MainExecutive::OpSetBgVoice() {
     if (sound.LoadBuffer(SoundSlot::kBgVoice)) sound.PlayBgVoice();
 }
 
-// Returning to the title: the voice and the effect stop, and the music file with them
-// (its player is not built: only its running flag and index are cleared). Streams go on.
+// Returning to the title: the voice and the effect stop, and the music file with them.
+// Streams go on.
 void MainExecutive::ResetSoundForTitle() {
     sound.voice_playing = 0;
     sound.StopVoice();
     sound.StopSe();
-    sound.bgm_file_running = 0;
-    sound.bgm_file_index = -1;
+    sound.StopAndReleaseBgmFile();
 }
 
 bool MainExecutive::PlayBacklogVoice(int32_t id) {

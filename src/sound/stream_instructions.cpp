@@ -212,6 +212,7 @@ void MainExecutive::SetBgVoiceEnabled(int32_t v) {
 void MainExecutive::SetBgmEnabled(int32_t v) {
     if (v == 0) {
         sound.bgm_on = 0;
+        sound.StopBgmGraph();  // the file index is kept for when music comes back
         // A play-once hand-over settles on the music that was to follow, which plays
         // again when music comes back.
         if (sound.play_once_pending) {
@@ -230,6 +231,7 @@ void MainExecutive::SetBgmEnabled(int32_t v) {
     } else if (v == 1) {
         const bool was_on = sound.bgm_on != 0;
         sound.bgm_on = 1;
+        sound.PlayBgmFile(sound.bgm_file_index);
         int32_t playing = 0, active = 0;
         sound.StreamFlags(sound.current_stream, playing, active);
         if (sound.Stream(sound.current_stream) && !(was_on && playing && active))

@@ -205,6 +205,35 @@ TEST_F(StreamInstructionTest, MusicOffDuringAHandOverDoesNotStartTheQueuedStream
     EXPECT_TRUE(Playing(1));
 }
 
+TEST_F(StreamInstructionTest, VoiceWaitHoldsTheScriptUntilTheVoiceEndsWithoutLoweringTheMusic) {
+    Start("op:131 0 -1\nLet $g1 1\nop:109 0\nLet $g1 2\nop:43 0 0\nLet $g1 3\n");
+    RunTo(1);
+    Passes(5);
+    EXPECT_EQ(G(1), 1);  // held by the voice
+    EXPECT_TRUE(ex.VoicePlaying());
+    EXPECT_EQ(Volume(0), -2000);  // the music stays where it was
+    mixer.Pull(4500);             // the voice ends
+    RunTo(2);
+    EXPECT_FALSE(ex.VoicePlaying());
+    // The next plain voice lowers the music again.
+    RunTo(3);
+    EXPECT_EQ(Volume(0), -2800);
+}
+
+TEST_F(StreamInstructionTest, RightClickEndsTheWaitedVoice) {
+    Start("op:109 0\nLet $g1 1\n");
+    Passes(5);
+    EXPECT_EQ(G(1), 0);
+    ex.OnRightClick();
+    EXPECT_FALSE(ex.VoicePlaying());
+    RunTo(1);
+    // Voice off: nothing plays and nothing holds the script.
+    ex.SetVoiceEnabled(0);
+    Start("op:109 0\nLet $g1 2\n");
+    RunTo(2);
+    EXPECT_EQ(ex.sound.voice_skipped, 1);
+}
+
 TEST_F(StreamInstructionTest, MusicIsDuckedUnderAVoiceAndRampsBackOverASecond) {
     Start("op:131 0 -1\nLet $g1 1\nop:43 0 0\nLet $g1 2\n");
     RunTo(2);
