@@ -2,6 +2,7 @@
 // against small data files: offsets and sizes come straight from the input.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "archive/lzw.h"
+#include "archive_readers.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ const std::string& Folder() {
         for (const char* name : {"dSc.dat", "dPi.dat", "dPia.dat", "dSoh.dat", "patch02.dat"}) {
             std::ofstream(dir + "/" + name, std::ios::binary) << data;
         }
+        // The folder goes when the fuzzer ends.
+        static std::string removed;
+        removed = dir;
+        std::atexit([] { std::filesystem::remove_all(removed); });
         return dir;
     }();
     return folder;
@@ -58,15 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lzw.ReadSoundEffectEntry(n, buffer);
         lzw.ReadClickableMapPicture(n, out);
     }
-    std::vector<int32_t> layers;
-    lzw.LoadHiddenLayerList(layers);
-    std::vector<ArchiveTable> tables;
-    lzw.LoadScriptTables(tables);
-    std::vector<InitialArrayValues> arrays;
-    lzw.LoadInitialArrays(arrays);
-    std::vector<std::pair<int32_t, int32_t>> pairs;
-    lzw.LoadItemPanelPairs(pairs);
-    lzw.LoadBgmFileNames();
-    lzw.LoadMovieFileNames();
+    ReadEveryArchiveTable(lzw);
     return 0;
 }

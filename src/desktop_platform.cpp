@@ -1,6 +1,7 @@
 #include "desktop_platform.h"
 
-DesktopPlatform::DesktopPlatform() : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_) {
+DesktopPlatform::DesktopPlatform()
+    : window_(std::make_unique<QtWindow>()), display_(*window_), dialogs_(*window_), signal_close_(*window_) {
     platform_.clock = &clock_;
     platform_.wall_clock = &wall_clock_;
     platform_.window = window_.get();

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_dialog_host.h"
 #include "platform/qt/qt_display.h"
+#include "platform/qt/qt_signal_close.h"
 #include "platform/qt/qt_window.h"
 #include "platform/qt/system_clock.h"
 #include "platform/text/fontconfig_fonts.h"
@@ -38,5 +39,6 @@ private:
     FfmpegImageDecoder image_decoder_;
     FfmpegWaveDecoder wave_decoder_;
     SdlAudioDevice audio_;  // silent (no service) when no device opens
+    QtSignalClose signal_close_;
     Platform platform_;
 };

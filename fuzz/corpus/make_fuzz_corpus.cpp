@@ -23,7 +23,10 @@
 #include "gamedata/save_builder.h"
 #include "gamedata/script_assembler.h"
 #include "gamedata/system_file_builder.h"
+#include "gamedata/temp_dir.h"
 #include "windows/text_record.h"
+#include "gamedata/audio_builder.h"
+#include "fuzz_game.h"
 
 namespace {
 
@@ -166,6 +169,69 @@ Seeds SaveFileSeeds() {
     return {full, full.substr(0, full.size() / 2), "P", patched};
 }
 
+// Pictures at the sizes that matter: the small forms, and a PNG header announcing far
+// more than the picture limit (16384 x 32767, one-bit grey, tRNS, interlaced).
+Seeds PictureSeeds() {
+    Seeds seeds = PictureFuzzSeeds();
+    seeds.push_back(BuildPngPictureEntry(EncodeBlankPng(16384, 32767, 1, 0, true, true)));
+    seeds.push_back(BuildPngPictureEntry(EncodeBlankPng(640, 480, 8, 6, true, false)));
+    return seeds;
+}
+
+// Slot formats with a long frame program: hundreds of rows of a show repeated a million
+// times.
+Seeds LongSlotFormatSeeds() {
+    Seeds seeds = SlotFormatSeeds();
+    FrameProgramSpec program;
+    program.rest_picture = 1;
+    for (int row = 0; row < 600; ++row) program.rows.push_back({ShowRecord(1, 16), RepeatRecord(-2, 1000000)});
+    seeds.push_back(BuildFrameProgram(program));
+    return seeds;
+}
+
+Seeds SystemImageSeeds() {
+    const RgbaImage image = MakeNoiseImage(9, 6, 3, false);
+    RgbaImage few(5, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x) few.Set(x, y, uint8_t(x * 50), uint8_t(y * 60), 9, (x + y) % 3 ? 255 : 0);
+    return {BuildSystemPictureEntry(EncodeBmp24(image)), BuildSystemPictureEntry(EncodeGif({few, few})),
+            BuildSystemPictureEntry(EncodeGifOnCanvas(300, 200))};
+}
+
+// The slot byte first, then the entry: a masked Ogg Vorbis, a PCM WAVE.
+Seeds AudioSeeds() {
+    const std::vector<int16_t> sine = AudioBuilder::Sine(2205, 2, 22050, 440, 8000);
+    return {std::string(1, '\1') + AudioBuilder::MaskOgg(AudioBuilder::OggVorbisFile(sine, 2, 22050)),
+            std::string(1, '\0') + AudioBuilder::WaveFile(std::vector<int16_t>(300, 1200), 1, 11025)};
+}
+
+// Save files of the fuzz game itself, made by playing it, so that every block restores.
+Seeds SaveRestoreSeeds() {
+    Seeds seeds = SaveFileSeeds();
+    for (int passes : {3, 12}) {
+        FuzzGameRun run(passes);
+        MainExecutive& ex = run.app->Executive();
+        ex.ComposeSaveImage();
+        const std::string path = ex.SaveSlotPath(9);
+        if (ex.WriteSaveImageFile(path)) seeds.push_back(ReadWholeFile(path));
+        std::remove(path.c_str());
+    }
+    return seeds;
+}
+
+// Table and name-list entries laid out as the fuzz game's data files hold them.
+Seeds ArchiveEntrySeeds() {
+    std::string tables;
+    for (int32_t v : {2, 3, 1, 2, 3, 4, 5, 6, 7}) tables += std::string(reinterpret_cast<const char*>(&v), 4);
+    std::string names = "music01.ogg";
+    names += '\0';
+    names += "op.mpg";
+    names += '\0';
+    std::string both;
+    while (both.size() < 4096) both += tables + names;
+    return {both, tables, names};
+}
+
 Seeds ButtonSetSeeds() {
     ButtonSetSpec set;
     set.base_slot = 1;
@@ -216,10 +282,15 @@ const std::map<std::string, std::function<Seeds()>>& Table() {
         {"index", IndexSeeds},
         {"system_settings", SystemSettingsSeeds},
         {"records", RecordSeeds},
-        {"picture", PictureFuzzSeeds},
+        {"picture", PictureSeeds},
+        {"system_image", SystemImageSeeds},
+        {"audio", AudioSeeds},
+        {"save_restore", SaveRestoreSeeds},
+        {"slot_scan", SaveFileSeeds},
+        {"archive_entries", ArchiveEntrySeeds},
         {"script_line", ScriptLineSeeds},
         {"text_records", TextRecordSeeds},
-        {"slot_formats", SlotFormatSeeds},
+        {"slot_formats", LongSlotFormatSeeds},
         {"timeline", TimelineSeeds},
         {"global_save", GlobalSaveSeeds},
         {"save_file", SaveFileSeeds},

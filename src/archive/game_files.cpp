@@ -1,6 +1,8 @@
 #include "archive/game_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "platform/cp932.h"
@@ -89,17 +91,34 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return bytes.empty() || file.ReadAt(0, bytes.data(), bytes.size());
 }
 
+std::FILE* OpenRegularFile(const std::string& path, uint64_t& size) {
+    size = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Reads of a regular file do not block anyway; the flag is taken off for stdio.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    size = uint64_t(st.st_size);
+    return f;
+}
+
 bool DataFile::Open(const std::string& path) {
     Close();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    uint64_t size = 0;
+    std::FILE* f = OpenRegularFile(path, size);
     if (!f) return false;
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return false;
-    }
     file_ = f;
-    size_ = uint64_t(st.st_size);
+    size_ = size;
     path_ = path;
     return true;
 }

@@ -18,6 +18,12 @@ std::string FindGameFile(const std::string& folder, const std::string& name);
 // then resolved as above.
 std::string FindGameFileSjis(const std::string& folder, const std::string& sjis_name);
 
+// Opens a file for reading only when it is a regular file: the open itself never blocks
+// (a FIFO or a device in place of a game or save file is refused, not waited on), and the
+// file's size is given in `size`. Null when the file is missing, unreadable or not a
+// regular file. The one place where the program opens a file for reading.
+std::FILE* OpenRegularFile(const std::string& path, uint64_t& size);
+
 // Reads a whole file. False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 

@@ -89,7 +89,7 @@ CPicture::CPicture(const CPicture& other)
     CopyPlane(color, other.color);
 }
 
-CPicture& CPicture::operator=(const CPicture& other) {
+CPicture& CPicture::AssignTakingReference(const CPicture& other) {
     if (this == &other) return *this;
     CopyFrom(other);
     ++ref_count;
@@ -97,7 +97,7 @@ CPicture& CPicture::operator=(const CPicture& other) {
 }
 
 CPicture CPicture::AssignCopy(const CPicture& other) {
-    *this = other;
+    AssignTakingReference(other);
     return *this;
 }
 

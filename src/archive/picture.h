@@ -56,15 +56,18 @@ public:
     CPicture() = default;
     // Copies every field; the planes are copied, not shared.
     CPicture(const CPicture& other);
-    // CopyFrom, then this picture's reference count + 1.
-    CPicture& operator=(const CPicture& other);
+    // Assignment would change reference counts behind a plain `=`; the copy that takes a
+    // reference is named (AssignTakingReference) and plain assignment does not exist.
+    CPicture& operator=(const CPicture& other) = delete;
+    // CopyFrom, then this picture's reference count + 1. Taking itself changes nothing.
+    CPicture& AssignTakingReference(const CPicture& other);
     ~CPicture() = default;
 
     // Copies the sizes and byte counts, the four planes, the screen rectangle, x, y,
     // number, colour-only flag, flags, constant-alpha level, blend mode and
     // fixed-position flag; not the reference count nor the coding constants.
     void CopyFrom(const CPicture& other);
-    // As operator=, and returns a copy of the result.
+    // As AssignTakingReference, and returns a copy of the result.
     CPicture AssignCopy(const CPicture& other);
 
     // Copies the rectangle (left, top, right, bottom; columns and memory rows) of the

@@ -22,6 +22,7 @@
 #include "saves/global_settings.h"
 #include "saves/save_file_state.h"
 #include "saves/global_save_state.h"
+#include "saves/save_failure_notice.h"
 #include "saves/save_slot_list.h"
 #include "archive/script_text.h"
 #include "compositor/cdraw.h"
@@ -149,6 +150,8 @@ public:
     bool WriteSaveImageFile(const std::string& path);
     // Replaces the save image by the file's bytes; false when it cannot be read.
     bool ReadSaveImageFile(const std::string& path);
+    // The first failed write of a run tells the player that saving failed and where.
+    void TellSaveFailedOnce();
 
     const Platform& Env() const { return platform_; }
     LZW& Archive() { return lzw_; }
@@ -213,7 +216,7 @@ public:
     void PushCallFrame(int32_t resume_line);
     // Calls nest at most this deep; one more is a script error (a script that calls
     // itself would otherwise grow the stack without end).
-    static constexpr size_t kMaxCallDepth = 1024;
+    static constexpr size_t kMaxCallDepth = 256;
     void ThrowIfCallStackFull();
     void ResetToTitle();
     // An input wait ends by the player's input (message code, high word of wParam).
@@ -835,4 +838,5 @@ private:
     TimelineState timeline_;
     ItemListPanel item_panel_;
     PicturePtr item_panel_capture_;
+    SaveFailureNotice save_failure_;
 };

@@ -250,6 +250,8 @@ void MainExecutive::LoadState() {
     ReadInt(run_mode);
     ReadInt(script_.current_script);
     ReadInt(choice_shown);
+    // A damaged file must not leave the choice-shown flag at a value it never has.
+    if (choice_shown != 0) choice_shown = 1;
     ReadInt(script_.operands.line_ended);
     ReadInt(script_.restore_line_index);
     // Loaded pictures, each loaded again where it stood.

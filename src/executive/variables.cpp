@@ -55,13 +55,18 @@ void MainExecutive::SetVariable(int32_t index, int32_t value) {
     }
 }
 
+// A variable that was never set reads 0; reading does not enter it into its map.
 int32_t MainExecutive::GetVariable(int32_t index) {
+    auto value_of = [](const std::map<int32_t, int32_t>& map, int32_t key) {
+        const auto it = map.find(key);
+        return it == map.end() ? 0 : it->second;
+    };
     const int64_t a = vars_.game_variable_count, b = vars_.global_variable_count, l = vars_.call_local_count;
     const int64_t i = index;
-    if (i < 0) return GlobalFlags()[Wrap(-i)];
-    if (i <= a) return vars_.game_variables[index];
-    if (i <= a + b) return vars_.global_variables[int32_t(i - a)];
-    if (l != 0 && i <= a + b + l) return vars_.call_local_variables[int32_t(i - a - b)];
+    if (i < 0) return value_of(GlobalFlags(), Wrap(-i));
+    if (i <= a) return value_of(vars_.game_variables, index);
+    if (i <= a + b) return value_of(vars_.global_variables, int32_t(i - a));
+    if (l != 0 && i <= a + b + l) return value_of(vars_.call_local_variables, int32_t(i - a - b));
     return 0;
 }
 

@@ -6,6 +6,10 @@
 // sample; other rates are resampled band-limited through a windowed-sinc table made once
 // per rate when the first buffer of that rate is created.
 //
+// The lock and the list of buffers are shared by the mixer and its buffers, so a buffer
+// that outlives its mixer (the game's sound slots going after the device) still has
+// them: the lifetime is safe by construction.
+//
 // Pure C++ beside the platform interfaces, header-only, so that the desktop's SDL output
 // and the headless test device take the same mixer without the test programs linking the
 // desktop backends.
@@ -26,7 +30,7 @@ class AudioMixer : public AudioDevice {
 public:
     static constexpr int32_t kOutputRate = 44100;
 
-    AudioMixer() { buffers_.reserve(64); }
+    AudioMixer() : shared_(std::make_shared<Shared>()) { shared_->buffers.reserve(64); }
     ~AudioMixer() override = default;
     AudioMixer(const AudioMixer&) = delete;
     AudioMixer& operator=(const AudioMixer&) = delete;
@@ -43,22 +47,22 @@ public:
             if (!cached) cached = std::make_shared<const ResamplerTable>(format.sample_rate, kOutputRate);
             table = cached;
         }
-        auto b = std::make_unique<Buffer>(*this, format, size, std::move(table));
-        std::lock_guard<std::mutex> lock(mutex_);
-        buffers_.push_back(b.get());
+        auto b = std::make_unique<Buffer>(shared_, format, size, std::move(table));
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->buffers.push_back(b.get());
         return b;
     }
 
     // Mixes `frames` stereo frames (left, right interleaved) into `out` and advances
     // every playing buffer.
     void Mix(int16_t* out, size_t frames) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(shared_->mutex);
         constexpr size_t kBlock = 256;
         int32_t acc[kBlock * 2];
         while (frames > 0) {
             const size_t n = std::min(frames, kBlock);
             std::memset(acc, 0, sizeof(int32_t) * n * 2);
-            for (Buffer* b : buffers_)
+            for (Buffer* b : shared_->buffers)
                 if (b->playing_) b->MixInto(acc, n);
             for (size_t i = 0; i < n * 2; ++i) out[i] = int16_t(std::clamp<int32_t>(acc[i], -32768, 32767));
             out += n * 2;
@@ -74,18 +78,24 @@ public:
     }
 
 private:
+    class Buffer;
+    struct Shared {
+        std::mutex mutex;
+        std::vector<Buffer*> buffers;
+    };
+
     class Buffer : public AudioBuffer {
     public:
-        Buffer(AudioMixer& mixer, const AudioFormat& format, uint32_t size, std::shared_ptr<const ResamplerTable> table)
-            : mixer_(mixer), format_(format), data_(size, format.bits == 8 ? 0x80 : 0), table_(std::move(table)) {
+        Buffer(std::shared_ptr<Shared> shared, const AudioFormat& format, uint32_t size, std::shared_ptr<const ResamplerTable> table)
+            : shared_(std::move(shared)), format_(format), data_(size, format.bits == 8 ? 0x80 : 0), table_(std::move(table)) {
             frame_bytes_ = uint32_t(format.BlockAlign());
             frames_ = size / frame_bytes_;
             step_q32_ = (uint64_t(uint32_t(format.sample_rate)) << 32) / uint32_t(kOutputRate);
             gain_q16_ = GainQ16(0);
         }
         ~Buffer() override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
-            auto& v = mixer_.buffers_;
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            auto& v = shared_->buffers;
             v.erase(std::remove(v.begin(), v.end(), this), v.end());
         }
         const AudioFormat& Format() const override { return format_; }
@@ -93,7 +103,7 @@ private:
         bool Write(uint32_t offset, const void* data, uint32_t n) override {
             const uint64_t size = data_.size();
             if (offset >= size || n > size) return false;
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             const uint32_t first = uint32_t(std::min<uint64_t>(n, size - offset));
             const auto* src = static_cast<const uint8_t*>(data);
             if (first) std::memcpy(data_.data() + offset, src, first);
@@ -101,20 +111,20 @@ private:
             return true;
         }
         void Play(bool looping) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             looping_ = looping;
             playing_ = frames_ > 0;
         }
         void Stop() override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             playing_ = false;
         }
         uint32_t Status() const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             return (playing_ ? AudioStatus::kPlaying : 0) | (playing_ && looping_ ? AudioStatus::kLooping : 0);
         }
         void GetCursors(uint32_t* play, uint32_t* write) const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             const uint32_t p = uint32_t(position_q32_ >> 32) * frame_bytes_;
             if (play) *play = p;
             // The mixer reads a block of at most 256 output frames (512 input frames at
@@ -123,17 +133,17 @@ private:
             if (write) *write = uint32_t((p + ahead * frame_bytes_) % data_.size());
         }
         void SetPosition(uint32_t byte_offset) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             const uint32_t frame = std::min(byte_offset / frame_bytes_, frames_);
             position_q32_ = uint64_t(frame) << 32;
         }
         void SetVolume(int32_t v) override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             volume_ = std::clamp(v, kAudioVolumeMin, kAudioVolumeMax);
             gain_q16_ = GainQ16(volume_);
         }
         int32_t Volume() const override {
-            std::lock_guard<std::mutex> lock(mixer_.mutex_);
+            std::lock_guard<std::mutex> lock(shared_->mutex);
             return volume_;
         }
 
@@ -221,7 +231,7 @@ private:
         }
         static int32_t Round(float v) { return int32_t(v >= 0.0f ? v + 0.5f : v - 0.5f); }
 
-        AudioMixer& mixer_;
+        std::shared_ptr<Shared> shared_;
         AudioFormat format_;
         std::vector<uint8_t> data_;
         uint32_t frame_bytes_ = 4;
@@ -237,8 +247,7 @@ private:
         friend class AudioMixer;
     };
 
-    mutable std::mutex mutex_;
-    std::vector<Buffer*> buffers_;
+    std::shared_ptr<Shared> shared_;
     // One resampling table per input rate, shared by that rate's buffers.
     std::mutex tables_mutex_;
     std::map<int32_t, std::shared_ptr<const ResamplerTable>> tables_;

@@ -19,6 +19,10 @@ inline int64_t PackPoint(int32_t x, int32_t y) {
 inline int32_t PointX(int64_t lParam) { return int16_t(uint16_t(uint64_t(lParam) & 0xFFFF)); }
 inline int32_t PointY(int64_t lParam) { return int16_t(uint16_t((uint64_t(lParam) >> 16) & 0xFFFF)); }
 
+// The wParam of a close that asks no quit question (the program was told to end by a
+// signal); the game still writes what it writes on every close.
+constexpr uint64_t kCloseWithoutQuestion = 0x5349474Eu;
+
 namespace Msg {
 enum : uint32_t {
     Null = 0x0000,

@@ -101,8 +101,8 @@ void MainExecutive::WriteGlobalSave() {
     PutInt(out, settings_.transitions_off);
     PutInt(out, settings_.quit_confirmation);
 
-    // A file that cannot be written is left as it was, without a message.
-    WriteFileReplacing(GlobalSavePath(), out.data(), out.size());
+    // A file that cannot be written is left as it was; the player is told once.
+    if (!WriteFileReplacing(GlobalSavePath(), out.data(), out.size())) TellSaveFailedOnce();
 }
 
 int MainExecutive::ReadGlobalSave() {

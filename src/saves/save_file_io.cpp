@@ -8,7 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <limits>
+
+#include "archive/game_files.h"
 
 namespace {
 
@@ -101,23 +102,13 @@ bool FileIsPresent(const std::string& path) {
 
 bool ReadWholeSaveFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    uint64_t size = 0;
+    std::FILE* f = OpenRegularFile(path, size);
     if (!f) return false;
-    uint8_t chunk[16384];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (n > 0) {
-            if (out.size() + n > size_t(std::numeric_limits<int32_t>::max())) {
-                ok = false;
-                break;
-            }
-            out.insert(out.end(), chunk, chunk + n);
-        }
-        if (n < sizeof chunk) {
-            ok = !std::ferror(f);
-            break;
-        }
+    bool ok = size <= kMaxSaveFileBytes;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
     }
     std::fclose(f);
     if (!ok) out.clear();

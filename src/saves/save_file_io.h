@@ -17,7 +17,11 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size);
 void RemoveStaleTemporaryFiles(const std::string& folder);
 // True when something exists under the path (a missing file is not an unreadable one).
 bool FileIsPresent(const std::string& path);
-// The whole file; false when it cannot be opened or read (or is 2 GiB or larger).
+// No save file of this program comes near this size; a larger one is not read.
+constexpr uint64_t kMaxSaveFileBytes = uint64_t(64) << 20;
+// The whole file; false when it cannot be opened or read, is not a regular file (a FIFO,
+// a link to a device) or is larger than kMaxSaveFileBytes. Never more than the size the
+// file had when it was opened is read.
 bool ReadWholeSaveFile(const std::string& path, std::vector<uint8_t>& out);
 // The file's last-write time in nanoseconds since the epoch; false when it does not exist.
 // Saves made within one second are told apart.

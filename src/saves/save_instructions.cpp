@@ -29,6 +29,13 @@ int64_t QuickSaveStartTime() {
 
 void MainExecutive::OpWriteGlobalSave() { WriteGlobalSave(); }
 
+void MainExecutive::TellSaveFailedOnce() {
+    if (save_failure_.told) return;
+    save_failure_.told = true;
+    static const std::string kText = Sjis("セーブデータを書き込めませんでした。\nディスクの空きとフォルダの書き込み権限を確かめてください。\n");
+    platform_.window->MessageBox(kText + saves_.save_folder, script_.game_title, MessageBoxFlags::IconWarning);
+}
+
 void MainExecutive::OpConfirmReturnToTitle() {
     static const std::string kQuestion = Sjis("タイトルに戻りますか？");
     const int answer = platform_.window->MessageBox(kQuestion, script_.game_title,
@@ -54,8 +61,9 @@ void MainExecutive::OpQuickSave() {
         }
     }
     if (path.empty()) path = QuickSavePath(oldest_index);
-    // Silent: a file that cannot be written is passed over.
-    WriteSaveImageFile(path);
+    // Without a composed image nothing is written. A file that cannot be written is kept
+    // as it was; the player is told once.
+    if (saves_.save_image.Size() > 0 && !WriteSaveImageFile(path)) TellSaveFailedOnce();
 }
 
 void MainExecutive::OpQuickLoad() {

@@ -13,16 +13,16 @@ CMainWnd::~CMainWnd() { window_.SetProcedure(nullptr); }
 void CMainWnd::WindowProc(const MessageRecord& message) {
     app_.DispatchWindowMessage(message);
     switch (message.code) {
-        case Msg::Close: OnClose(); break;
+        case Msg::Close: OnClose(message.wParam != kCloseWithoutQuestion); break;
         case Msg::Destroy: OnDestroy(); break;
         default: break;
     }
 }
 
-void CMainWnd::OnClose() {
+void CMainWnd::OnClose(bool ask) {
     MainExecutive& ex = app_.Executive();
     if (ex.ScriptStatus().startup_done == 1) {
-        if (ex.SavedOptions().quit_confirmation) {
+        if (ask && ex.SavedOptions().quit_confirmation) {
             static const std::string kQuestion = Sjis("終了しますか？");
             int answer = window_.MessageBox(kQuestion, ex.GameTitle(),
                                             MessageBoxFlags::YesNo | MessageBoxFlags::IconQuestion);

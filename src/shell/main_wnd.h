@@ -12,7 +12,9 @@ public:
     ~CMainWnd() override;
 
     void WindowProc(const MessageRecord& message) override;
-    void OnClose();
+    // `ask`: the quit question is asked when the game wants it (a close from a signal
+    // does not ask).
+    void OnClose(bool ask = true);
     void OnDestroy();
 
 private:

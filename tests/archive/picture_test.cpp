@@ -63,7 +63,7 @@ TEST(PictureTest, CopiesDuplicatePlanesAndAssignmentCountsAReference) {
     CPicture target;
     target.ref_count = 10;
     target.code_base = 1;
-    target = source;  // CopyFrom, then one more reference of the target
+    target.AssignTakingReference(source);  // CopyFrom, then one more reference of the target
     EXPECT_EQ(target.ref_count, 11);
     EXPECT_EQ(target.code_base, 1);
     EXPECT_EQ(target.number, 12);
@@ -81,6 +81,10 @@ TEST(PictureTest, CopiesDuplicatePlanesAndAssignmentCountsAReference) {
     EXPECT_EQ(target.ref_count, 12);
     EXPECT_EQ(result.ref_count, 12);
     EXPECT_EQ(Plane(result.color), Plane(source.color));
+    // Taking itself neither copies nor counts.
+    target.AssignTakingReference(target);
+    EXPECT_EQ(target.ref_count, 12);
+    EXPECT_EQ(Plane(target.color), Plane(source.color));
 
     // Copying a picture without planes frees the target's.
     target.CopyFrom(CPicture());

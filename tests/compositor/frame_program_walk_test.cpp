@@ -225,3 +225,23 @@ TEST(FrameProgramWalk, RandomWaitHoldsForItsDrawnTime) {
     ASSERT_LT(wait.time, 300);
     EXPECT_EQ(blank, (wait.time + 9) / 10 - 1);
 }
+
+TEST(FrameProgramWalk, AStepWalksAtMostTwiceTheProgramsRowWhateverItsRepeats) {
+    // Records that take no time, repeated 1000 times, before a show: one step may walk 2 x 3
+    // + 2 records of the program's row, so the walk reaches the show over several passes
+    // and the cost of a pass does not grow with the repeat count.
+    FrameProgramSpec spec;
+    spec.rows = {{WaitRecord(-5), RepeatRecord(-2, 1000), ShowRecord(4, 100)}};
+    PlayingSlot p(Program(spec));
+    ASSERT_GT(p.slot.play.rows[0].size(), 2000u);
+    int steps = 0;
+    int32_t picture = -1;
+    while (picture != 4 && steps < 1000) {
+        picture = p.Step(16);
+        ++steps;
+    }
+    EXPECT_EQ(picture, 4);
+    const int32_t records_before_show = int32_t(p.slot.play.rows[0].size()) - 1;
+    EXPECT_GE(steps, records_before_show / 8);
+    EXPECT_LE(steps, records_before_show / 8 + 2);
+}

@@ -1,8 +1,14 @@
 // Hostile game folders played through the whole program with the headless platform:
 // each attack ends in a clear message and a normal close, within a few hundred MiB of
 // resident memory.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -212,4 +218,109 @@ TEST_F(HostileGameTest, AScriptOfMillionsOfShortRecordsLoadsWithinBoundedMemory)
     EXPECT_EQ(app->Executive().CurrentScript().LineCount(), 8000002);
     EXPECT_LT(peak_mib, kMemoryBoundMiB);
     CloseNormally();
+}
+
+TEST_F(HostileGameTest, SpecialFilesInPlaceOfGameAndSaveFilesAreRefusedWithoutBlocking) {
+    // A FIFO would block the open forever and a link to /dev/zero would read without
+    // end: the alarm fails the test instead of hanging it.
+    alarm(60);
+    struct Case {
+        const char* name;
+        const char* file;
+        bool fifo;             // a FIFO, else a link to /dev/zero
+        bool starts;           // the game starts (a save file), else a start-up error
+    } cases[] = {
+        {"global save linked to /dev/zero", "gsave00.dat", false, true},
+        {"global save as a FIFO", "gsave00.dat", true, true},
+        {"script data as a FIFO", "dSc.dat", true, false},
+        {"system file linked to /dev/zero", "dSy.dat", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir game_dir;
+        GameBuilder game("特殊ファイル", 320, 240);
+        game.AddScript(0, ScriptAssembler().Assemble("Let $g1 1\nWait 100000\n"));
+        game.Write(game_dir.Path());
+        const std::string path = game_dir.File(c.file);
+        std::remove(path.c_str());
+        ASSERT_EQ(c.fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+        HeadlessPlatform p;
+        ResetPeakResident();
+        auto program = MakeGameApp(p.platform, game_dir.Path());
+        const bool started = program->StartUp();
+        for (int i = 0; i < 5 && started && program->RunPass(); ++i) p.clock.Advance(16);
+        EXPECT_LT(PeakResidentMiB(), kMemoryBoundMiB);
+        if (c.starts) {
+            // The global save cannot be read: the player is told, the game plays with the
+            // defaults, and the file is not replaced at close.
+            ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
+            EXPECT_NE(p.window.MessageBoxes()[0].text.find(Sjis("グローバルセーブデータを読み込めませんでした")),
+                      std::string::npos);
+            EXPECT_EQ(program->Executive().GetVariable(1), 1);
+            p.window.QueueAnswer(MessageBoxAnswer::Yes);
+            p.window.Inject({Msg::Close, 0, 0});
+            for (int i = 0; i < 10 && program->RunPass(); ++i) {
+            }
+            EXPECT_TRUE(p.window.IsDestroyed());
+            struct stat st;
+            ASSERT_EQ(lstat(path.c_str(), &st), 0);
+            EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode), true);
+        } else {
+            ASSERT_EQ(p.window.MessageBoxes().size(), 1u);
+            EXPECT_EQ(p.window.MessageBoxes()[0].caption, Sjis("初期起動エラー 1"));
+            EXPECT_NE(p.window.MessageBoxes()[0].text.find(Sjis("開けません")), std::string::npos);
+        }
+        program->ShutDown();
+    }
+    alarm(0);
+}
+
+TEST_F(HostileGameTest, SavesThatCannotBeWrittenAreToldOnceWithTheFolderAndTheOldFilesStay) {
+    GameBuilder game("書けない", 320, 240);
+    game.AddScript(0, ScriptAssembler().Assemble("WriteGlobalSave\nCallScript 1\nLet $g1 1\nWait 100000\n"));
+    game.AddScript(1, ScriptAssembler().Assemble("Let $g2 2\n"));
+    game.Write(dir.Path());
+    // A first run leaves a global save file.
+    {
+        HeadlessPlatform first;
+        auto program = MakeGameApp(first.platform, dir.Path());
+        ASSERT_TRUE(program->StartUp());
+        for (int i = 0; i < 10 && program->RunPass(); ++i) first.clock.Advance(16);
+        first.window.QueueAnswer(MessageBoxAnswer::Yes);
+        first.window.Inject({Msg::Close, 0, 0});
+        for (int i = 0; i < 10 && program->RunPass(); ++i) {
+        }
+        program->ShutDown();
+    }
+    const std::string before = ReadWholeFile(dir.File("gsave00.dat"));
+    ASSERT_FALSE(before.empty());
+
+    // Then the disk is full: no file may grow past 0 bytes.
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = old_limit;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    Play(20);
+    // The global save, the save before the call and the one at close all fail; one box
+    // says so and where.
+    EXPECT_EQ(app->Executive().GetVariable(1), 1);
+    h.window.QueueAnswer(MessageBoxAnswer::Yes);
+    h.window.Inject({Msg::Close, 0, 0});
+    for (int i = 0; i < 10 && app->RunPass(); ++i) {
+    }
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(h.window.IsDestroyed());
+    size_t told = 0;
+    for (const MessageBoxRecord& b : h.window.MessageBoxes()) {
+        if (b.text.find(Sjis("セーブデータを書き込めませんでした。")) == std::string::npos) continue;
+        ++told;
+        EXPECT_NE(b.text.find(dir.Path()), std::string::npos) << b.text;
+        EXPECT_EQ(b.caption, Sjis("書けない"));
+    }
+    EXPECT_EQ(told, 1u) << Boxes();
+    EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
+    app->ShutDown();
 }

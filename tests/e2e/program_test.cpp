@@ -86,10 +86,11 @@ pid_t SpawnProgram(const std::vector<std::string>& args, const std::string& answ
 #endif
 
 // Runs the program with `args` and the given answers, its data home in `home`; killed after
-// `timeout_s` seconds; its sound in `audio_file` when one is named.
+// `timeout_s` seconds; its sound in `audio_file` when one is named. With
+// `sigterm_after_ms`, SIGTERM is sent that long after the start.
 ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& answers,
                const std::string& home, int timeout_s = 30, int close_after_ms = 0,
-               const std::string& audio_file = std::string()) {
+               const std::string& audio_file = std::string(), int sigterm_after_ms = 0) {
     ProgramRun run;
 #ifdef ORVELLA_PROGRAM
     const std::string err_path = home + "/stderr.txt";
@@ -100,9 +101,15 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
         return run;
     }
     int status = 0;
+    bool signalled = false;
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
+        if (sigterm_after_ms > 0 && !signalled &&
+            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(sigterm_after_ms)) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(timeout_s)) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -115,9 +122,29 @@ ProgramRun RunProgram(const std::vector<std::string>& args, const std::string& a
     if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
     run.err = ReadWholeFile(err_path);
 #else
-    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms, (void)audio_file;
+    (void)args, (void)answers, (void)home, (void)timeout_s, (void)close_after_ms, (void)audio_file,
+        (void)sigterm_after_ms;
 #endif
     return run;
+}
+
+// The sanitizer build runs the program several times slower: tests whose windows are
+// measured in real milliseconds (a kill while saving, a fade heard in the output) are
+// left to the normal build there.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVELLA_SLOW_SANITIZED_PROGRAM 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVELLA_SLOW_SANITIZED_PROGRAM 1
+#endif
+bool ProgramTimingIsUnreliable() {
+#ifdef ORVELLA_SLOW_SANITIZED_PROGRAM
+    return true;
+#else
+    return false;
+#endif
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -194,6 +221,7 @@ TEST_F(ProgramTest, GameRunsUntilItsQuitInstructionAndThePlayerAgrees) {
 
 
 TEST_F(ProgramTest, AKillDuringALoopOfSavesLeavesEveryFileWholeOldOrNew) {
+    if (ProgramTimingIsUnreliable()) GTEST_SKIP() << "real-time windows under the sanitizer";
 #ifdef ORVELLA_PROGRAM
     TempDir dir;
     const std::string game = dir.Path() + "/game";
@@ -289,6 +317,7 @@ TEST_F(ProgramTest, TheSampleGameRunsAndClosesOnACloseMessage) {
 }
 
 TEST_F(ProgramTest, MusicFadedOutIsSilentInTheProgramsSoundOutput) {
+    if (ProgramTimingIsUnreliable()) GTEST_SKIP() << "real-time windows under the sanitizer";
     TempDir dir;
     const std::string game = dir.Path() + "/game";
     GameBuilder builder("音楽テスト", 320, 240);
@@ -305,4 +334,20 @@ TEST_F(ProgramTest, MusicFadedOutIsSilentInTheProgramsSoundOutput) {
     EXPECT_GT(LoudestHalfSecond(raw, 0.0), 50.0) << "the music did not play";
     // The fade ends about 2.5 s after the script starts; the last second is silent.
     EXPECT_EQ(Loudness(raw, 4.6, 5.6), 0.0) << "the music did not fade out to silence";
+}
+
+TEST_F(ProgramTest, SigtermClosesTheWindowWithoutTheQuestionAndWritesTheGlobalSave) {
+    TempDir dir;
+    const std::string game = dir.Path() + "/game";
+    GameBuilder builder("シグナル", 320, 240);
+    builder.AddScriptBytes(0, ScriptAssembler().AssembleStream("Let $G1 7\nWait 100000\n"));
+    builder.Write(game);
+    // The answer would be given to a quit question; none may be asked.
+    const ProgramRun run = RunProgram({"--game", game}, "no", dir.Path(), 20, 0, std::string(), 1500);
+    ASSERT_FALSE(run.timed_out) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_LT(run.seconds, 10.0);
+    EXPECT_EQ(Count(run.err, "[message box]"), 0u) << run.err;
+    const std::string global_save = ReadWholeFile(game + "/gsave00.dat");
+    EXPECT_FALSE(global_save.empty());
 }

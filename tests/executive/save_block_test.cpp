@@ -1,6 +1,7 @@
 // The executive's save block: a round trip through a call two levels deep, the fields a
 // loader keeps, and short or oversized blocks.
 #include <cstring>
+#include <utility>
 
 #include "executive_fixture.h"
 #include "gamedata/record_stream.h"
@@ -127,6 +128,19 @@ TEST_F(SaveBlock, AShortBlockLeavesLaterFieldsUntouched) {
     EXPECT_EQ(r->Variables().value_registers.at(9), 99);
     EXPECT_EQ(r->Variables().call_local_count, 4);
     EXPECT_EQ(r->ScriptStatus().current_script, 7);
+}
+
+TEST_F(SaveBlock, AChoiceShownFlagOtherThanZeroOrOneIsClamped) {
+    Start("Wait 100000\n");
+    Passes(2);
+    for (const auto& [shown, want] : {std::pair{5, 1}, {-7, 1}, {0, 0}, {1, 1}}) {
+        SCOPED_TRACE(shown);
+        ex.choice_shown = shown;
+        const std::string block = Block(ex);
+        auto r = Fresh();
+        Load(*r, block);
+        EXPECT_EQ(r->choice_shown, want);
+    }
 }
 
 TEST_F(SaveBlock, OversizedCountsAndLinesAreBounded) {

@@ -41,6 +41,16 @@ TEST_F(Variables, IndexRangesMapOntoTheFourStores) {
     EXPECT_EQ(ex.Variables().call_local_variables.count(2), 0u);
 }
 
+TEST_F(Variables, ReadingAVariableThatWasNeverSetDoesNotEnterIt) {
+    // The banks hold every declared variable from the start; flags are entered only when
+    // set, so a script reading flags must not grow their map.
+    Start("Let $g3 $F70000\nLet $g4 $F5\nLet $g5 1\n");
+    ASSERT_TRUE(RunUntilVariable(5, 1));
+    EXPECT_EQ(ex.GetVariable(3), 0);
+    EXPECT_EQ(ex.GlobalFlags().count(70000), 0u);
+    EXPECT_EQ(ex.GlobalFlags().count(5), 0u);
+}
+
 TEST_F(Variables, ArithmeticWrapsAndNeverTraps) {
     struct Case {
         const char* op;

@@ -228,10 +228,13 @@ TEST(GlobalSave, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     ex.SetVariable(GlobalIndex(ex, 1), 99);
     ex.WriteGlobalSave();
+    ex.WriteGlobalSave();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(ReadWholeFile(dir.File("gsave00.dat")), before);
-    EXPECT_TRUE(r.window.MessageBoxes().empty());
+    // The player is told once, whatever fails after.
+    ASSERT_EQ(r.window.MessageBoxes().size(), 1u);
+    EXPECT_EQ(r.window.MessageBoxes()[0].text.find(Sjis("セーブデータを書き込めませんでした。")), 0u);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().filename().string().find(".tmp") != std::string::npos) names.push_back(e.path().filename());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gamedata/audio_builder.h"
@@ -186,3 +187,19 @@ TEST(Mixer, RejectsUnsupportedFormatsAndBadWrites) {
 }
 
 }  // namespace
+
+TEST(Mixer, ABufferThatOutlivesItsMixerStaysUsable) {
+    auto mixer = std::make_unique<HeadlessAudio>();
+    auto kept = ConstantBuffer(*mixer, 500, 100);
+    auto other = ConstantBuffer(*mixer, 600, 100);
+    kept->Play(true);
+    EXPECT_EQ(mixer->Pull(1)[0], 500);
+    mixer.reset();
+    // Every call locks the shared lock the mixer left behind.
+    kept->SetVolume(-600);
+    EXPECT_EQ(kept->Volume(), -600);
+    kept->Stop();
+    EXPECT_EQ(kept->Status(), 0u);
+    other.reset();
+    kept.reset();
+}

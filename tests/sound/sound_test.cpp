@@ -224,8 +224,8 @@ protected:
         ex.sound.voice_volume = 0;
         ex.text_win.current_ms_per_char = 30;
     }
-    // The slots go before the device does, as when the program's window closes.
-    ~SoundInstructionTest() override { ex.sound.StopAll(); }
+    // The device (declared after the executive) goes first and the sound slots' buffers
+    // after it: the mixer's shared lock keeps that safe.
     void RunTo(int32_t mark) { ASSERT_TRUE(RunUntilVariable(as.Game(1), mark, 50)); }
     TempDir dir;
     HeadlessAudio mixer;

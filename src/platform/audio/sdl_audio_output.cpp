@@ -56,6 +56,9 @@ bool SdlAudioDevice::Open() {
 
 std::string SdlAudioDevice::OpenQuietly() {
     if (!subsystem_) {
+        // SDL would turn SIGINT and SIGTERM into events of its own that nobody reads;
+        // the program handles them itself (platform/qt/qt_signal_close.h).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string("no audio system (") + SDL_GetError() + ")";
         subsystem_ = true;
     }
