@@ -386,12 +386,6 @@ ORVELLA_AVX2 inline __m256i PairMask(const __m128i nz[2], int K) {
     return Pair(_mm_shuffle_epi8(nz[l.block0], PixelOfByte(l.k0)), _mm_shuffle_epi8(nz[l.block1], PixelOfByte(l.k1)));
 }
 
-// Alpha byte c of each pixel for every channel of vector K (`a` the pair's alpha bytes).
-ORVELLA_AVX2 inline __m256i PairAlpha(const uint8_t* a, int K, int c) {
-    const PairLanes& l = kPairLanes[K];
-    return Pair(PixelAlpha(a + 48 * l.block0, l.k0, c), PixelAlpha(a + 48 * l.block1, l.k1, c));
-}
-
 // The third alpha byte of each pixel for every channel of vector K: byte q of the pair
 // (channel q % 3) takes the alpha byte 2 - q % 3 places after its own. Reads two bytes
 // past the pair's alpha.

@@ -101,7 +101,7 @@ protected:
     bool NextPage(int timeout_ms = 8000) {
         if (!WaitForPage(timeout_ms)) return false;
         win_->Click(640, 300);
-        WaitForPicture(3000, [this](const Surface& s) { return !IconShown(s); });
+        WaitForPicture(3000, [](const Surface& s) { return !IconShown(s); });
         return WaitForPage(timeout_ms);
     }
     static bool IconShown(const Surface& s) {

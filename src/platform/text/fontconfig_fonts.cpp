@@ -309,7 +309,7 @@ class FreetypeFace : public FontFace {
 public:
     FreetypeFace(std::shared_ptr<FontconfigFonts::Engine> engine, FT_Face face, FT_Size size, uint32_t id,
                  uint32_t size_key, int32_t cell, int32_t ascent)
-        : engine_(std::move(engine)), face_(face), size_(size), size_key_(size_key), cell_(cell), ascent_(ascent) {
+        : engine_(std::move(engine)), face_(face), size_(size), cell_(cell), ascent_(ascent) {
         key_base_ = uint64_t(id) << 40 | uint64_t(size_key) << 16;
     }
     ~FreetypeFace() override { FT_Done_Size(size_); }
@@ -404,7 +404,6 @@ private:
     std::shared_ptr<FontconfigFonts::Engine> engine_;
     FT_Face face_;
     FT_Size size_;
-    uint32_t size_key_;
     uint64_t key_base_ = 0;
     int32_t cell_;
     int32_t ascent_;
