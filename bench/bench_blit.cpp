@@ -25,7 +25,7 @@ namespace {
 
 constexpr int32_t kW = 1280;
 constexpr int32_t kH = 720;
-constexpr int32_t kSprite = 256;
+constexpr int32_t kSpriteSide = 256;
 
 enum class Shape { kSolid, kSprite, kTranslucent };
 
@@ -105,7 +105,7 @@ BENCHMARK(BM_Memcpy)
     ->Arg(kFrameBytes * 3 / 2)
     ->Arg(kFrameBytes * 5 / 3)
     ->Arg(kFrameBytes * 7 / 3)
-    ->Arg(4 * kSprite * kSprite / 2 * 3);
+    ->Arg(4 * kSpriteSide * kSpriteSide / 2 * 3);
 
 // ---- fill ----
 
@@ -232,7 +232,7 @@ void AtEdges(benchmark::State& state, CPicture& p, Draw draw, double moved) {
     Frame f;
     f.draw.SetBlitKernels(KernelsFor(state.range(0)));
     Label(state);
-    const Point places[4] = {{-kSprite / 2, 100}, {kW - kSprite / 2, 300}, {500, -kSprite / 2}, {700, kH - kSprite / 2}};
+    const Point places[4] = {{-kSpriteSide / 2, 100}, {kW - kSpriteSide / 2, 300}, {500, -kSpriteSide / 2}, {700, kH - kSpriteSide / 2}};
     for (auto _ : state) {
         for (Point at : places) {
             p.x = at.x;
@@ -241,23 +241,23 @@ void AtEdges(benchmark::State& state, CPicture& p, Draw draw, double moved) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * 4 * kSprite * kSprite / 2 * 3);
-    SetMoved(state, 4 * kSprite * kSprite / 2, moved);
+    state.SetBytesProcessed(int64_t(state.iterations()) * 4 * kSpriteSide * kSpriteSide / 2 * 3);
+    SetMoved(state, 4 * kSpriteSide * kSpriteSide / 2, moved);
 }
 void BM_EdgeOpaque(benchmark::State& state) {
-    CPicture p = MakePicture(kSprite, kSprite, 0, Shape::kSolid, 8);
+    CPicture p = MakePicture(kSpriteSide, kSpriteSide, 0, Shape::kSolid, 8);
     AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureOpaque(q); }, kMovedCopy);
 }
 void BM_EdgeKeyed(benchmark::State& state) {
-    CPicture p = MakePicture(kSprite, kSprite, 3, Shape::kSprite, 8);
+    CPicture p = MakePicture(kSpriteSide, kSpriteSide, 3, Shape::kSprite, 8);
     AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureKeyed(q); }, kMovedKeyed);
 }
 void BM_EdgeMasked(benchmark::State& state) {
-    CPicture p = MakePicture(kSprite, kSprite, 7, Shape::kSprite, 9);
+    CPicture p = MakePicture(kSpriteSide, kSpriteSide, 7, Shape::kSprite, 9);
     AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureMasked(q); }, kMovedMasked);
 }
 void BM_EdgeFadeMasked(benchmark::State& state) {
-    CPicture p = MakePicture(kSprite, kSprite, 7, Shape::kSprite, 10);
+    CPicture p = MakePicture(kSpriteSide, kSpriteSide, 7, Shape::kSprite, 10);
     AtEdges(state, p, [](CDraw& d, CPicture& q) { d.DrawPictureAlpha(q, 128); }, kMovedMasked);
 }
 BENCHMARK(BM_EdgeOpaque)->Arg(0)->Arg(1);

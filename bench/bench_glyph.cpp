@@ -136,7 +136,8 @@ BENCHMARK(BM_BuildCoverageMask);
 
 void BM_BlendCoverageMask(benchmark::State& state) {
     Setup s;
-    // 0: white (no gradient); 1: a colour, gradient worked out per call; 2: prepared tables.
+    // The range picks the colour: 0 white (no gradient), 1 a colour with the gradient worked
+    // out per call, 2 prepared tables.
     const uint32_t colour = state.range(0) ? 0x0080C0FF : 0x00FFFFFF;
     BuildColourTables(colour, 0, s.tables);
     GradientTables prepared;

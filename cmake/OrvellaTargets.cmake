@@ -1,5 +1,9 @@
-# Warnings for the project's own code only.
-set(ORVELLA_WARNINGS -Wall -Wextra)
+# Warnings for the project's own code only (src, tests, fuzz, bench, tools); with
+# ORVELLA_WERROR every warning fails the build, as CI builds.
+set(ORVELLA_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor)
+if(ORVELLA_WERROR)
+  list(APPEND ORVELLA_WARNINGS -Werror)
+endif()
 
 # orvella_folder(<target> <folder> [LIBS ...]): one object library per source folder,
 # made of every .cpp in it. Game folders see only the project's own headers and the

@@ -1,5 +1,7 @@
 #include "archive/cdata.h"
 
+#include "archive/le_bytes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -18,8 +20,8 @@ void CData::ResetState() {
 }
 
 void CData::WriteInt(int32_t v) {
-    uint8_t bytes[4] = {uint8_t(v), uint8_t(uint32_t(v) >> 8), uint8_t(uint32_t(v) >> 16),
-                        uint8_t(uint32_t(v) >> 24)};
+    uint8_t bytes[4];
+    StoreLe32(bytes, uint32_t(v));
     WriteBytes(bytes, 4);
 }
 
@@ -40,31 +42,30 @@ void CData::Advance(int64_t n) {
     read_position_ = next > INT32_MAX ? INT32_MAX : int32_t(next);
 }
 
-bool CData::Holds(int64_t n) const {
-    return state_.Length() != 0 && n >= 0 && int64_t(state_.Length()) >= read_position_ + n;
+LeReader CData::StateReader() const {
+    LeReader r(state_.Data(), size_t(state_.Length()));
+    r.Seek(size_t(read_position_));
+    return r;
 }
 
 void CData::ReadInt(int32_t& field) {
-    if (Holds(4)) {
-        const uint8_t* b = state_.Data() + read_position_;
-        field = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                        uint32_t(b[3]) << 24);
-    }
+    StateReader().Int(field);
     Advance(4);
 }
 
 void CData::ReadBytes(void* dst, int32_t n) {
     if (n <= 0) return;
-    if (Holds(n)) std::memcpy(dst, state_.Data() + read_position_, size_t(n));
+    StateReader().Bytes(dst, size_t(n));
     Advance(n);
 }
 
 void CData::ReadString(std::string& s) {
+    LeReader r = StateReader();
     int32_t length = -1;
-    bool had_length = Holds(4);
-    ReadInt(length);
+    const bool had_length = r.Int(length);
+    Advance(4);
     if (!had_length || length < 0) return;
-    if (Holds(length)) s.assign(reinterpret_cast<const char*>(state_.Data() + read_position_),
-                                size_t(length));
+    std::span<const uint8_t> bytes;
+    if (r.View(size_t(length), bytes)) s.assign(bytes.begin(), bytes.end());
     Advance(length);
 }

@@ -1,13 +1,15 @@
 // CData: the base of every object whose state goes into a save. SaveState writes the
 // object's fields into its own state buffer; LoadState reads them back in the same order.
-// Reads are bounded: a field whose bytes are not all present keeps its value, and the
-// read position still moves on, so a short block never shifts later fields.
+// Reads are bounded, by the one little-endian reader: a field whose bytes are not all
+// present keeps its value, and the read position still moves on, so a short block never
+// shifts later fields.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "archive/byte_buffer.h"
+#include "archive/le_bytes.h"
 
 class CData {
 public:
@@ -41,7 +43,8 @@ protected:
     void ReadString(std::string& s);
 
 private:
-    bool Holds(int64_t n) const;
+    // The one reader over the state bytes, at the read position (failed once past the end).
+    LeReader StateReader() const;
     void Advance(int64_t n);
 
     ByteBuffer state_;  // stepped, step 1024

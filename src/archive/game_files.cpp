@@ -66,11 +66,13 @@ std::string FindGameFile(const std::string& folder, const std::string& name) {
 
     std::string path = folder;
     for (const std::string& p : parts) {
-        std::string next = path + "/" + p;
+        std::string next = path;
+        next.append("/").append(p);
         if (!Exists(next)) {
             std::string folded = FindFolded(path, p);
             if (folded.empty()) return {};
-            next = path + "/" + folded;
+            next = path;
+            next.append("/").append(folded);
         }
         path = next;
     }

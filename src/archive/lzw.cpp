@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "archive/format_constants.h"
+#include "archive/le_bytes.h"
 #include "archive/script_exception.h"
 #include "platform/cp932.h"
 
@@ -19,29 +20,6 @@ int CategorySlot(char c) {
     }
     return -1;
 }
-
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-// Bounded int32 reads from an entry: a value whose four bytes are not all present is not
-// read.
-class IntReader {
-public:
-    IntReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Next(int32_t& v) {
-        if (size_ - pos_ < 4) return false;
-        v = int32_t(ReadU32(data_ + pos_));
-        pos_ += 4;
-        return true;
-    }
-    size_t Remaining() const { return size_ - pos_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
 
 const std::string& CannotOpenFormat() {
     static const std::string kText = Sjis("%s開けません");
@@ -341,24 +319,26 @@ void LZW::OpenArchivesAndStartScript(const std::string& program_folder) {
 void LZW::ParseIndex(const uint8_t* data, size_t length) {
     if (!data) return;
     for (size_t start = 0; start < length; start += kIndexRecordSize) {
-        const size_t left = length - start;
-        const uint8_t* r = data + start;
+        // The last record may be cut short: its fields that are whole are read, and as
+        // the fields stand in order, the first one missing ends the record.
+        LeReader r(data + start, std::min(length - start, kIndexRecordSize));
         ArchiveMap m;
-        auto u32 = [&](size_t off, uint32_t& field) {
-            if (left >= off + 4) field = ReadU32(r + off);
-        };
-        u32(4, m.id);
-        u32(8, m.unpacked_size);
-        u32(12, m.stored_size);
-        u32(16, m.offset);
-        if (left >= 21) m.category = char(r[20]);
+        r.Skip(4);
+        r.U32(m.id);
+        r.U32(m.unpacked_size);
+        r.U32(m.stored_size);
+        r.U32(m.offset);
+        uint8_t category = uint8_t(m.category);
+        if (r.Byte(category)) m.category = char(category);
         if (m.category == kPatchCategory) {
-            if (left >= 22) m.patch_category = char(r[21]);
+            uint8_t patch_category = uint8_t(m.patch_category);
+            if (r.Byte(patch_category)) m.patch_category = char(patch_category);
             uint32_t index = uint32_t(-1);
-            u32(22, index);
+            r.U32(index);
             m.patch_index = int32_t(index);
         }
-        if (left >= 27) m.in_second_file = r[26];
+        r.Seek(26);
+        r.Byte(m.in_second_file);
 
         if (m.category == 'g') continue;
         if (m.category == 'l') {
@@ -578,20 +558,20 @@ bool LZW::ReadTableEntry(char category, int32_t n, std::vector<uint8_t>& out) {
 void LZW::LoadHiddenLayerList(std::vector<int32_t>& layers) {
     std::vector<uint8_t> entry;
     if (!ReadTableEntry('l', 0, entry)) return;
-    IntReader in(entry.data(), entry.size());
+    LeReader in(entry.data(), entry.size());
     int32_t v;
-    while (in.Next(v)) layers.push_back(v);
+    while (in.Int(v)) layers.push_back(v);
 }
 
 void LZW::LoadScriptTables(std::vector<ArchiveTable>& tables) {
     std::vector<uint8_t> entry;
     if (!ReadTableEntry('q', 0, entry)) return;
-    IntReader in(entry.data(), entry.size());
+    LeReader in(entry.data(), entry.size());
     int32_t count = 0;
-    if (!in.Next(count)) return;
+    if (!in.Int(count)) return;
     for (int32_t t = 0; t < count; ++t) {
         ArchiveTable table;
-        if (!in.Next(table.columns) || !in.Next(table.rows)) return;
+        if (!in.Int(table.columns) || !in.Int(table.rows)) return;
         table.columns = std::max(table.columns, 0);
         table.rows = std::max(table.rows, 0);
         // A table whose cells are not all present ends the list.
@@ -600,7 +580,7 @@ void LZW::LoadScriptTables(std::vector<ArchiveTable>& tables) {
         if (table.columns > 0) table.cells.resize(size_t(table.rows));
         for (auto& row : table.cells) {
             row.resize(size_t(table.columns));
-            for (int32_t& cell : row) in.Next(cell);
+            for (int32_t& cell : row) in.Int(cell);
         }
         tables.push_back(std::move(table));
     }
@@ -609,18 +589,18 @@ void LZW::LoadScriptTables(std::vector<ArchiveTable>& tables) {
 void LZW::LoadInitialArrays(std::vector<InitialArrayValues>& arrays) {
     std::vector<uint8_t> entry;
     if (!ReadTableEntry('t', 0, entry)) return;
-    IntReader in(entry.data(), entry.size());
+    LeReader in(entry.data(), entry.size());
     int32_t count = 0;
-    if (!in.Next(count)) return;
+    if (!in.Int(count)) return;
     for (int32_t r = 0; r < count; ++r) {
         int32_t values = 0;
         InitialArrayValues record;
-        if (!in.Next(values) || !in.Next(record.array_id)) return;
+        if (!in.Int(values) || !in.Int(record.array_id)) return;
         values = std::max(values, 0);
         // Values beyond the entry are not read: the record keeps those that are present.
         size_t present = std::min<size_t>(size_t(values), in.Remaining() / 4);
         record.values.resize(present);
-        for (int32_t& v : record.values) in.Next(v);
+        for (int32_t& v : record.values) in.Int(v);
         arrays.push_back(std::move(record));
         if (present < size_t(values)) return;
     }
@@ -631,12 +611,12 @@ void LZW::LoadItemPanelPairs(std::vector<std::pair<int32_t, int32_t>>& pairs) {
     for (int32_t e = 0; e < entries; ++e) {
         std::vector<uint8_t> entry;
         if (!ReadTableEntry('v', e, entry)) continue;
-        IntReader in(entry.data(), entry.size());
+        LeReader in(entry.data(), entry.size());
         int32_t count = 0;
-        if (!in.Next(count)) continue;
+        if (!in.Int(count)) continue;
         for (int32_t k = 0; k < count; ++k) {
             std::pair<int32_t, int32_t> pair;
-            if (!in.Next(pair.first) || !in.Next(pair.second)) break;
+            if (!in.Int(pair.first) || !in.Int(pair.second)) break;
             pairs.push_back(pair);
         }
     }

@@ -1,5 +1,5 @@
 // MersenneTwister: the MT19937 generator that the compositor owns (transitions, frame
-// programs, the random-number instruction). Seeded by the original 69069 routine of the
+// programs, the random-number instruction). Seeded by the 69069 multiplier routine of the
 // generator's 1998 reference code, so a seed gives the same sequence as that code.
 #pragma once
 

@@ -212,7 +212,7 @@ void CPicture::DecodePng(const uint8_t* data, size_t length) {
     if (!rgba) {
         // Rows go straight into the colour plane, the first (top) row to the last memory row.
         std::vector<png_bytep> rows(h);
-        for (uint64_t y = 0; y < h; ++y) rows[y] = ColorRow(int32_t(h - 1 - y));
+        for (uint64_t row = 0; row < h; ++row) rows[row] = ColorRow(int32_t(h - 1 - row));
         job.rows = rows.data();
         if (!PngReadRows(&job)) throw ScriptException(job.message);
         std::memset(draw_mask.Data(), 1, size_t(mask_size));
@@ -236,8 +236,8 @@ void CPicture::DecodePng(const uint8_t* data, size_t length) {
     // Interlaced: the passes fill the whole image before it can be split.
     std::vector<uint8_t> image(size_t(w * h * 4));
     std::vector<png_bytep> rows(h);
-    for (uint64_t y = 0; y < h; ++y) rows[y] = image.data() + y * w * 4;
+    for (uint64_t row = 0; row < h; ++row) rows[row] = image.data() + row * w * 4;
     job.rows = rows.data();
     if (!PngReadRows(&job)) throw ScriptException(job.message);
-    for (uint64_t y = 0; y < h; ++y) SplitRgbaImageRow(target, rows[y], png_uint_32(y));
+    for (uint64_t row = 0; row < h; ++row) SplitRgbaImageRow(target, rows[row], png_uint_32(row));
 }

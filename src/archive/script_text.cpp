@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "archive/le_bytes.h"
+
 void ScriptRecordBuffer::Clear() {
     std::memset(data, 0, sizeof data);
     read_position = 0;
@@ -26,10 +28,6 @@ bool ScriptRecordBuffer::IsFileEnd() const {
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 // Calls take(record body, its length) for each record of the stream that gives a line;
 // false when a record runs past the end of the data (its body is cut there).
 template <typename Take>
@@ -38,7 +36,7 @@ bool ForEachRecord(const uint8_t* data, size_t length, Take take) {
     size_t i = 0;
     // Each record needs its whole 4-byte length field.
     while (length - i >= 4 && i < length) {
-        int64_t declared = int32_t(ReadU32(data + i));
+        int64_t declared = int32_t(LoadLe32(data + i));
         i += 4;
         if (declared <= 0) continue;  // a zero (or negative) length gives no line
         // The body is cut at the end of the data.

@@ -4,16 +4,16 @@
 #include <climits>
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "archive/lzw.h"
-#include "compositor/slot_field_reader.h"
 
 namespace {
 
 constexpr uint64_t kPoseBytes = 4 * 4;
 
 void WriteLe(ByteBuffer& b, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    const uint8_t bytes[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    uint8_t bytes[4];
+    StoreLe32(bytes, uint32_t(v));
     b.Append(bytes, 4, 64);
 }
 
@@ -30,27 +30,27 @@ void WritePositions(ByteBuffer& b, const std::vector<SlotPosition>& v) {
     }
 }
 
-void ReadList(SlotFieldReader& r, std::vector<int32_t>& v) {
+void ReadList(LeReader& r, std::vector<int32_t>& v) {
     v.clear();
     int32_t n = 0;
-    r.Read(n);
+    r.Int(n);
     n = r.Cap(n, 4);
     for (int32_t i = 0; i < n; ++i) {
         int32_t x = 0;
-        r.Read(x);
+        r.Int(x);
         v.push_back(x);
     }
 }
 
-void ReadPositions(SlotFieldReader& r, std::vector<SlotPosition>& v) {
+void ReadPositions(LeReader& r, std::vector<SlotPosition>& v) {
     v.clear();
     int32_t n = 0;
-    r.Read(n);
+    r.Int(n);
     n = r.Cap(n, 8);
     for (int32_t i = 0; i < n; ++i) {
         SlotPosition p;
-        r.Read(p.x);
-        r.Read(p.y);
+        r.Int(p.x);
+        r.Int(p.y);
         v.push_back(p);
     }
 }
@@ -239,14 +239,14 @@ void AnimationSlot::SaveState() {
 }
 
 void AnimationSlot::LoadState(std::span<const uint8_t> bytes) {
-    SlotFieldReader r(bytes);
-    r.Read(frame_index);
-    r.Read(previous_frame_index);
-    r.Read(pose);
-    r.Read(previous_pose);
-    r.Read(frame_changed);
-    r.Read(pose_changed);
-    r.Read(shown);
+    LeReader r(bytes);
+    r.Int(frame_index);
+    r.Int(previous_frame_index);
+    r.Int(pose);
+    r.Int(previous_pose);
+    r.Int(frame_changed);
+    r.Int(pose_changed);
+    r.Int(shown);
     ReadList(r, play.row_index);
     ReadList(r, play.row_time);
     ReadList(r, play.row_picture);
@@ -254,52 +254,52 @@ void AnimationSlot::LoadState(std::span<const uint8_t> bytes) {
     ReadList(r, play.previous_row_index);
     ReadPositions(r, play.row_base_position);
     ReadPositions(r, play.previous_row_position);
-    r.Read(play.previous_end_picture);
-    r.Read(play.row_count);
+    r.Int(play.previous_end_picture);
+    r.Int(play.row_count);
     int32_t s = 0;
-    r.Read(s);
+    r.Int(s);
     s = r.Cap(s > 0 ? s - 1 : 0, 4);
     for (int32_t k = 1; k <= s; ++k) {
         int32_t count = 0;
         const bool inside = r.Remaining() >= 4;
-        r.Read(count);
+        r.Int(count);
         // Counts for pictures past this slot's own list are read past.
         if (inside && k < StaticCount()) use_counts[static_pictures[size_t(k)]] = count;
     }
-    r.Read(playing);
-    r.Read(previous_playing);
-    r.Read(shake_kind);
-    r.Read(shake_amplitude);
-    r.Read(shake_period);
-    r.Read(shake_phase);
+    r.Int(playing);
+    r.Int(previous_playing);
+    r.Int(shake_kind);
+    r.Int(shake_amplitude);
+    r.Int(shake_period);
+    r.Int(shake_phase);
 }
 
 void ParseAnimationSlot(AnimationSlot& slot, int32_t n, std::span<const uint8_t> bytes) {
     slot.number = n;
-    SlotFieldReader r(bytes);
+    LeReader r(bytes);
     int32_t count = 0;
-    r.Read(count);
+    r.Int(count);
     count = r.Cap(count, 4);
     int32_t value = 0;
     for (int32_t i = 0; i < count; ++i) {
-        r.Read(value);
+        r.Int(value);
         slot.static_pictures.push_back(value);
         slot.use_counts.try_emplace(value, 0);
     }
-    r.Read(count);
+    r.Int(count);
     count = r.Cap(count, 4);
     for (int32_t i = 0; i < count; ++i) {
-        r.Read(value);
+        r.Int(value);
         slot.program_numbers.push_back(value);
     }
-    r.Read(count);
+    r.Int(count);
     count = r.Cap(count, kPoseBytes);
     int32_t x = 0, y = 0, layer = 0, blend = 0;
     for (int32_t k = 0; k < count; ++k) {
-        r.Read(x);
-        r.Read(y);
-        r.Read(layer);
-        r.Read(blend);
+        r.Int(x);
+        r.Int(y);
+        r.Int(layer);
+        r.Int(blend);
         slot.pose_positions.try_emplace(k, SlotPosition{x, y});
         slot.pose_layers.try_emplace(k, layer);
         slot.pose_blend_modes.try_emplace(k, blend);

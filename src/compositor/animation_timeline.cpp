@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "archive/le_bytes.h"
 #include "archive/lzw.h"
 
 namespace {
@@ -17,8 +18,7 @@ public:
     explicit RepeatingReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
     int32_t Next() {
         if (pos_ <= bytes_.size() && bytes_.size() - pos_ >= 4) {
-            const uint8_t* p = bytes_.data() + pos_;
-            last_ = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+            last_ = int32_t(LoadLe32(bytes_.data() + pos_));
         }
         pos_ += 4;
         return last_;

@@ -50,19 +50,25 @@ bool CDraw::TakeAutoLookOff(GGClickableMap& set, const BottonGG& b) {
     return taken;
 }
 
-void CDraw::ShowSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
-                           int32_t& animating, bool remove_frames_first) {
+DisplayEntry CDraw::PlaceSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                                    int32_t& animating, bool remove_frames_first, bool now) {
     AnimationSlot* slot = RealSlot(slot_index);
-    if (!slot) return;
+    if (!slot) return DisplayEntry{};
     if (remove_frames_first && slot->playing == 1) RemoveAnimationFrames(*slot, nullptr, 0);
     const int32_t picture = slot->SelectFrame(frame);
     const SlotPosition at = slot->SelectPose(pose);
     ReloadSlotPictures(lzw.Pictures(), lzw, *slot, animating);
-    const DisplayEntry e = AddDisplayEntry(lzw.Pictures(), lzw, picture, Point{at.x, at.y}, slot->CurrentLayer(),
-                                           slot_index, 1, DisplayEntry::kCommitted, -1);
-    slot->shown = 1;
+    DisplayEntry e = AddDisplayEntry(lzw.Pictures(), lzw, picture, Point{at.x, at.y}, slot->CurrentLayer(),
+                                     slot_index, 1, now ? DisplayEntry::kCommitted : DisplayEntry::kPendingAdd, -1);
+    if (now) slot->shown = 1;
+    if (e.picture) e.picture->alpha_level = set.window_alpha;
+    return e;
+}
+
+void CDraw::ShowSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                           int32_t& animating, bool remove_frames_first) {
+    const DisplayEntry e = PlaceSetElement(set, lzw, slot_index, frame, pose, animating, remove_frames_first, true);
     if (!e.picture) return;
-    e.picture->alpha_level = set.window_alpha;
     RedrawArea(*e.picture);
     GrowBounds(set, e.picture->screen_rect, width_, height_);
 }
@@ -93,20 +99,12 @@ void CDraw::TakeSetElementOff(GGClickableMap& set, int32_t slot_index, int32_t p
 
 void CDraw::QueueSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
                             int32_t& animating, bool remove_frames_first) {
-    AnimationSlot* slot = RealSlot(slot_index);
-    if (!slot) return;
-    if (remove_frames_first && slot->playing == 1) RemoveAnimationFrames(*slot, nullptr, 0);
-    const int32_t picture = slot->SelectFrame(frame);
-    const SlotPosition at = slot->SelectPose(pose);
-    ReloadSlotPictures(lzw.Pictures(), lzw, *slot, animating);
-    const DisplayEntry e = AddDisplayEntry(lzw.Pictures(), lzw, picture, Point{at.x, at.y}, slot->CurrentLayer(),
-                                           slot_index, 1, DisplayEntry::kPendingAdd, -1);
-    if (e.picture) e.picture->alpha_level = set.window_alpha;
+    PlaceSetElement(set, lzw, slot_index, frame, pose, animating, remove_frames_first, false);
 }
 
 void CDraw::DrawClickableMap(GGClickableMap& set, LZW& lzw, int32_t auto_mode, int32_t enabled_only,
                              int32_t& animating) {
-    // 1-2. Extra slots, then the base slot; the bounds start from the last one's picture.
+    // Extra slots, then the base slot; the bounds start from the last one's picture.
     std::vector<int32_t> background = set.extra_slots;
     if (set.base_slot != -1) background.push_back(set.base_slot);
     set.bounds = Rect{};
@@ -126,7 +124,7 @@ void CDraw::DrawClickableMap(GGClickableMap& set, LZW& lzw, int32_t auto_mode, i
     }
     GrowBounds(set, last, width_, height_);
     set.redraw_request = 0;
-    // 3. The buttons.
+    // The buttons.
     for (auto& b : set.buttons) {
         if (enabled_only && b->enabled != 1) continue;
         const BottonGG::Look& look = ShownLook(*b, auto_mode);
@@ -203,12 +201,12 @@ void CDraw::QueueClickableMapRemoval(GGClickableMap& set, LZW& lzw, int32_t tran
 
 int32_t CDraw::UpdateClickableMapButtons(GGClickableMap& set, LZW& lzw, int32_t& animating, int32_t i,
                                          int32_t s, int32_t enabled_only, int32_t auto_mode) {
-    // 1-2.
+    // The same button under the mouse as last time changes nothing, unless it is pressed.
     if (i == set.last_index && s != BottonGG::kPressed) return 0;
     set.last_index = i;
     set.redraw_request = 0;
     set.bounds = Rect{};
-    // 3. New states; the held button keeps its own.
+    // New states; the held button keeps its own.
     if (set.frozen == 0) {
         for (auto& b : set.buttons) {
             if (b->index == set.held_button) continue;
@@ -217,7 +215,7 @@ int32_t CDraw::UpdateClickableMapButtons(GGClickableMap& set, LZW& lzw, int32_t&
             b->state = state;
         }
     }
-    // 4. Idle pictures leave while a usable button is under the mouse.
+    // Idle pictures leave while a usable button is under the mouse.
     const BottonGG* hit = set.Button(i);
     const bool over_button = i != -1 && (!enabled_only || (hit && hit->enabled == 1));
     const size_t idle = std::min({set.idle_slots.size(), set.idle_frames.size(), set.idle_poses.size()});
@@ -227,7 +225,7 @@ int32_t CDraw::UpdateClickableMapButtons(GGClickableMap& set, LZW& lzw, int32_t&
         else
             ShowSetElement(set, lzw, set.idle_slots[j], set.idle_frames[j], set.idle_poses[j], animating, false);
     }
-    // 5. The buttons' looks.
+    // The buttons' looks.
     for (auto& b : set.buttons) {
         if (enabled_only && b->enabled != 1) continue;
         const BottonGG::Look& auto_look = b->looks[BottonGG::kAutoLook];
@@ -259,7 +257,7 @@ int32_t CDraw::UpdateClickableMapButtons(GGClickableMap& set, LZW& lzw, int32_t&
 int32_t CDraw::PressMessageWindowButton(GGClickableMap& set, LZW& lzw, int32_t i, int32_t& animating) {
     BottonGG* pressed = set.Button(i);
     if (!pressed) return -1;
-    // 2. Every shown button leaves the screen.
+    // Every shown button leaves the screen.
     for (auto& b : set.buttons) {
         AnimationSlot* slot = RealSlot(b->slot);
         if (!slot || slot->shown != 1) continue;
@@ -273,7 +271,7 @@ int32_t CDraw::PressMessageWindowButton(GGClickableMap& set, LZW& lzw, int32_t i
         RemoveDisplayEntryAndRepaint(e);
         b->drawn = 0;
     }
-    // 3-4. The pressed button; what of it is still shown leaves too, and the set freezes.
+    // The pressed button; what of it is still shown leaves too, and the set freezes.
     pressed->state = BottonGG::kPressed;
     pressed->drawn = 1;
     const BottonGG::Look& look = pressed->looks[BottonGG::kPressed];

@@ -184,7 +184,7 @@ public:
     void SetPendingFlag() { pending_flag_ = 1; }
     // Inserts an entry as it is under its layer, after the layer's other entries.
     DisplayEntry& InsertDisplayEntry(DisplayEntry entry) { return InsertEntry(std::move(entry)); }
-    // 1: a removal repaints the picture's screen rectangle instead of its placement.
+    // On (1), a removal repaints the picture's screen rectangle instead of its placement.
     void SetRemovalRepaintSwitch(int32_t on) { removal_repaint_switch_ = on; }
     int32_t RemovalRepaintSwitch() const { return removal_repaint_switch_; }
 
@@ -367,6 +367,9 @@ public:
     const ScreenEffect& Effect() const { return effect_; }
 
 private:
+    // The erase-and-repaint walk of the two removals above (display_list.cpp).
+    template <typename Erase>
+    int32_t EraseAndRepaintShownLayers(Erase erase);
     // After a sprite change's add: whether the old entry still stands on its own layer.
     bool OldEntryStandsBeside(const DisplayEntry& old_entry, const DisplayEntry& added, int32_t old_picture,
                               int32_t slot);
@@ -397,9 +400,18 @@ private:
     void TakeSetElementOff(GGClickableMap& set, int32_t slot_index, int32_t pose, int32_t frame_to_select);
     void QueueSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
                          int32_t& animating, bool remove_frames_first);
+    // What showing and queueing a set element share: the slot's frame and pose selected and
+    // its pictures loaded, and its entry added with the set's window alpha, committed and
+    // the slot shown (`now`), or pending until the next composition.
+    DisplayEntry PlaceSetElement(GGClickableMap& set, LZW& lzw, int32_t slot_index, int32_t frame, int32_t pose,
+                                 int32_t& animating, bool remove_frames_first, bool now);
     bool TakeAutoLookOff(GGClickableMap& set, const BottonGG& b);
     // A picture made resident through the slots' cache at a place; null without one.
     PicturePtr LoadSlotPicture(int32_t number, SlotPosition at);
+    // The sprite change's two placements of a slot picture: a committed, shown entry of
+    // slot `slot` on `layer`, and the screen rectangle the picture would cover.
+    DisplayEntry AddSlotEntry(int32_t picture, SlotPosition where, int32_t layer, int32_t slot);
+    Rect SlotPictureRect(int32_t picture, SlotPosition where);
     // Whether a committed, visible entry of the slot shows the picture at (x, y) on the layer.
     bool FrameShownAt(int32_t layer, int32_t slot, int32_t picture, int32_t x, int32_t y) const;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "compositor/blit_window.h"
 
 void DisplayEntry::PositionPicture() const {
@@ -16,8 +17,8 @@ void DisplayEntry::Serialize() {
     buffer.SetLength(0);
     const int32_t values[8] = {slot, number, x, y, layer, visible, extra, state};
     for (int32_t v : values) {
-        const uint8_t bytes[4] = {uint8_t(v), uint8_t(uint32_t(v) >> 8), uint8_t(uint32_t(v) >> 16),
-                                  uint8_t(uint32_t(v) >> 24)};
+        uint8_t bytes[4];
+        StoreLe32(bytes, uint32_t(v));
         buffer.Append(bytes, 4, 64);
     }
 }

@@ -117,19 +117,18 @@ void CDraw::RemoveDisplayEntry(int32_t number, int32_t slot) {
         }
 }
 
-int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
-    ++redraw_count_;
-    SetClipRectFromPicture(picture);
-    FillRect(picture.screen_rect, background_);
+template <typename Erase>
+int32_t CDraw::EraseAndRepaintShownLayers(Erase erase) {
+    // Walks the shown layers in drawing order: entries that `erase` takes leave the list
+    // (their node kept for the next insertion), the others are drawn again inside the
+    // clip. The layer of the last one erased is answered, -1 when none was.
     int32_t removed_layer = -1;
-    // The picture may be held only by the entries erased below.
-    const int32_t number = picture.number, x = picture.x, y = picture.y;
     for (int32_t layer = 0; layer < layers_; ++layer) {
         if (IsLayerHidden(layer)) continue;
         auto [it, end] = display_list_.equal_range(layer);
         while (it != end) {
             DisplayEntry& e = it->second;
-            if (e.number == number && e.x == x && e.y == y) {
+            if (erase(e)) {
                 removed_layer = layer;
                 const auto next = std::next(it);
                 spare_node_ = display_list_.extract(it);
@@ -148,6 +147,16 @@ int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
     return removed_layer;
 }
 
+int32_t CDraw::RemoveEntryAndRepaint(CPicture& picture) {
+    ++redraw_count_;
+    SetClipRectFromPicture(picture);
+    FillRect(picture.screen_rect, background_);
+    // The picture may be held only by the entries erased below.
+    const int32_t number = picture.number, x = picture.x, y = picture.y;
+    return EraseAndRepaintShownLayers(
+        [&](const DisplayEntry& e) { return e.number == number && e.x == x && e.y == y; });
+}
+
 int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
     if (!entry.picture) return -1;
     const PicturePtr picture = entry.picture;  // kept alive while its entries go
@@ -157,27 +166,11 @@ int32_t CDraw::RemoveDisplayEntryAndRepaint(const DisplayEntry& entry) {
     else
         SetClipRectFromPicture(*picture);
     FillRect(picture->screen_rect, background_);
-    int32_t removed_layer = -1;
-    for (int32_t layer = 0; layer < layers_; ++layer) {
-        if (IsLayerHidden(layer)) continue;
-        auto [it, end] = display_list_.equal_range(layer);
-        while (it != end) {
-            DisplayEntry& e = it->second;
-            if (e.slot == slot && e.number == number) {
-                if (e.slot >= 0 && entry.extra == -1) ResetAnimationSlot(e.slot, slot_cache_);
-                removed_layer = layer;
-                it = display_list_.erase(it);
-                continue;
-            }
-            if (e.visible == 1 && e.picture) {
-                e.PositionPicture();
-                DrawPictureClipped(*e.picture);
-            }
-            ++it;
-        }
-    }
-    clip_flag_ = 0;
-    return removed_layer;
+    return EraseAndRepaintShownLayers([&](const DisplayEntry& e) {
+        if (e.slot != slot || e.number != number) return false;
+        if (e.slot >= 0 && entry.extra == -1) ResetAnimationSlot(e.slot, slot_cache_);
+        return true;
+    });
 }
 
 void CDraw::ClearDisplayList() {

@@ -53,7 +53,7 @@ PicturePtr BuildFramePicture(int32_t width, int32_t height, int32_t cell, const 
         const int32_t row_class = e == 0 ? 0 : (e == rows - 1 ? 2 : 1);
         for (int32_t i = 0; i < columns; ++i) {
             const int32_t column_class = i == 0 ? 0 : (i == columns - 1 ? 2 : 1);
-            const CPicture& part = *parts[size_t(3 * row_class + column_class)];
+            const CPicture& part = *parts[3 * size_t(row_class) + size_t(column_class)];
             box->CopyRectIn(part, Rect{i * cell, e * cell, i * cell + cell, e * cell + cell});
             TakeMasksOf(*box, part, e * cell, e * cell + cell, box->width);
         }

@@ -277,8 +277,8 @@ void ScreenTransition::CaptureScreen(CPicture& p) const {
     p.number = CPicture::kRuntimePicture;
     if (!HasColourPlane(p)) return;
     const int32_t W = frame_.Width(), H = frame_.Height();
-    const int32_t left = std::max(p.x, 0), right = std::min<int64_t>(int64_t(p.x) + p.width, W);
-    const int32_t top = std::max(p.y, 0), bottom = std::min<int64_t>(int64_t(p.y) + p.height, H);
+    const int32_t left = std::max(p.x, 0), right = int32_t(std::min<int64_t>(int64_t(p.x) + p.width, W));
+    const int32_t top = std::max(p.y, 0), bottom = int32_t(std::min<int64_t>(int64_t(p.y) + p.height, H));
     if (right <= left || bottom <= top) return;
     const size_t bytes = size_t(right - left) * 3;
     for (int32_t y = top; y < bottom; ++y) {

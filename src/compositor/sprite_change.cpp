@@ -71,6 +71,16 @@ private:
 
 }  // namespace
 
+DisplayEntry CDraw::AddSlotEntry(int32_t picture, SlotPosition where, int32_t layer, int32_t slot) {
+    return AddDisplayEntry(*slot_cache_, *slot_source_, picture, Point{where.x, where.y}, layer, slot, 1,
+                           DisplayEntry::kCommitted, -1);
+}
+
+Rect CDraw::SlotPictureRect(int32_t picture, SlotPosition where) {
+    PicturePtr p = LoadSlotPicture(picture, where);
+    return p ? PlacementRect(where.x, where.y, p->width, p->height) : Rect{};
+}
+
 bool CDraw::OldEntryStandsBeside(const DisplayEntry& old_entry, const DisplayEntry& added, int32_t old_picture,
                                  int32_t slot) {
     // A slot has one entry per layer: an add on the old entry's layer replaced it in place
@@ -95,14 +105,7 @@ void CDraw::ChangeStaticSlotPicture(const SlotDrawServices& services, AnimationS
     const SlotPosition at = slot.PosePosition(slot.pose);
     const int32_t layer = slot.PoseLayer(slot.pose);
     ChangeFrame frame(*this, services);
-    auto add = [&](int32_t picture, SlotPosition where) {
-        return AddDisplayEntry(cache, *slot_source_, picture, Point{where.x, where.y}, layer, n, 1,
-                               DisplayEntry::kCommitted, -1);
-    };
-    auto rect_at = [&](int32_t picture, SlotPosition where) {
-        PicturePtr p = LoadSlotPicture(picture, where);
-        return p ? PlacementRect(where.x, where.y, p->width, p->height) : Rect{};
-    };
+    auto add = [&](int32_t picture, SlotPosition where) { return AddSlotEntry(picture, where, layer, n); };
     switch (transition_.sprite_change_mode) {
     case -1: {
         const DisplayEntry e = FindDisplayEntry(d, n);
@@ -116,7 +119,7 @@ void CDraw::ChangeStaticSlotPicture(const SlotDrawServices& services, AnimationS
         return;
     }
     case 0: {
-        const Rect r = rect_at(d, at);
+        const Rect r = SlotPictureRect(d, at);
         slot.CountPictureUse(d);
         frame.SetRect(r);
         add(d, at);
@@ -127,7 +130,7 @@ void CDraw::ChangeStaticSlotPicture(const SlotDrawServices& services, AnimationS
     case 2: {
         const DisplayEntry e = FindDisplayEntry(d, n);
         Rect r = ::IntersectClipRects(EntryRect(e), Rect{0, 0, width_, height_});
-        Extend(r, rect_at(d, at), width_, height_);
+        Extend(r, SlotPictureRect(d, at), width_, height_);
         frame.SetRect(r);
         frame.CaptureOld();
         if (e.picture) RemoveDisplayEntryAndRepaint(KeepSlot(e));
@@ -196,14 +199,7 @@ void CDraw::ChangeAnimatingSlotPicture(const SlotDrawServices& services, Animati
     const SlotPosition at = slot.PosePosition(slot.pose);
     const int32_t layer = slot.PoseLayer(slot.pose);
     ChangeFrame frame(*this, services);
-    auto add = [&](int32_t picture, SlotPosition where) {
-        return AddDisplayEntry(cache, *slot_source_, picture, Point{where.x, where.y}, layer, n, 1,
-                               DisplayEntry::kCommitted, -1);
-    };
-    auto rect_at = [&](int32_t picture, SlotPosition where) {
-        PicturePtr p = LoadSlotPicture(picture, where);
-        return p ? PlacementRect(where.x, where.y, p->width, p->height) : Rect{};
-    };
+    auto add = [&](int32_t picture, SlotPosition where) { return AddSlotEntry(picture, where, layer, n); };
     // The old look: the program's end picture in the old entry's place when there is one,
     // else the screen as it stands; the old entry goes either way.
     auto capture_old = [&](const DisplayEntry& old_entry, int32_t end_shown) {
@@ -240,7 +236,7 @@ void CDraw::ChangeAnimatingSlotPicture(const SlotDrawServices& services, Animati
     }
     case 0: {
         take_rest();
-        const Rect r = rect_at(a, at);
+        const Rect r = SlotPictureRect(a, at);
         slot.CountPictureUse(a);
         frame.SetRect(r);
         add(a, at);
@@ -253,7 +249,7 @@ void CDraw::ChangeAnimatingSlotPicture(const SlotDrawServices& services, Animati
     case 2: {
         const DisplayEntry e = FindDisplayEntry(a, n);
         Rect r = ::IntersectClipRects(EntryRect(e), Rect{0, 0, width_, height_});
-        Extend(r, rect_at(a, at), width_, height_);
+        Extend(r, SlotPictureRect(a, at), width_, height_);
         frame.SetRect(r);
         capture_old(e, end_picture);
         take_rest();

@@ -126,15 +126,15 @@ namespace transition_kinds {
 const CellPattern kRandomCells = {1 << 0, 1 << 5, 1 << 3, 1 << 6, 1 << 2, 1 << 4, 1 << 1, 1 << 7};
 
 const CellPattern kDitherMasks[5] = {
-    // 1: (0, 7, 1, 6, 2, 5, 3, 4)[r]
+    // Pattern 1: (0, 7, 1, 6, 2, 5, 3, 4)[r]
     {1 << 0, 1 << 7, 1 << 1, 1 << 6, 1 << 2, 1 << 5, 1 << 3, 1 << 4},
-    // 2: the diagonal
+    // Pattern 2: the diagonal
     {1 << 0, 1 << 1, 1 << 2, 1 << 3, 1 << 4, 1 << 5, 1 << 6, 1 << 7},
-    // 3: all of row 0, then 7 - r
+    // Pattern 3: all of row 0, then 7 - r
     {0xFF, 1 << 6, 1 << 5, 1 << 4, 1 << 3, 1 << 2, 1 << 1, 1 << 0},
-    // 4: r and 7 - r
+    // Pattern 4: r and 7 - r
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
-    // 5: one full row of eight
+    // Pattern 5: one full row of eight
     {0xFF, 0, 0, 0, 0, 0, 0, 0},
 };
 

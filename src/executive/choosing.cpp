@@ -9,22 +9,22 @@ CSelectWin& WindowOfMode(CTextWin& tw) { return tw.ActiveChoiceWindow(); }
 }  // namespace
 
 void MainExecutive::TakeChoice(CSelectWin& w, int32_t v, PickBy by) {
-    // 1-2.
+    // The value goes into the choice's variable, or names the line to continue at.
     if (w.kind == 1) SetVariable(w.result_variable, v);
     if (w.kind == 2) ContinueAtLine(v);
-    // 3.
+    // A pop-up choice window takes its staging picture off and measures afresh next time.
     const int32_t mode = text_win.page.choice_display_mode;
     if (mode == 3 || mode == 4) {
         RemoveStagingPicture();
         text_win.popup_win.measured = 0;
         text_win.selectpop_win.measured = 0;
     }
-    // 4.
+    // The choice is over: the window is empty and the executive runs again.
     w.kind = 0;
     run_mode = 0;
     choice_shown = 0;
     w.ClearChoices();
-    // 5.
+    // A click pick keeps the click from advancing the text too; the page is finished.
     if (by == PickBy::Click) {
         SetMessageWaitForClick(0);
     } else {
@@ -69,7 +69,7 @@ void TakeButton(MainExecutive& ex, const MainExecutive::SetButton& b, bool by_cl
 }  // namespace
 
 void MainExecutive::OnSelectAt(int32_t x, int32_t y) {
-    // 1. Choice list (the input lock is not tested here: the left click has tested it).
+    // Choice list (the input lock is not tested here: the left click has tested it).
     if (choice_shown) {
         CSelectWin& w = WindowOfMode(text_win);
         const int32_t i = text_win.choice_rects.HitTest(Point{x, y});
@@ -78,12 +78,12 @@ void MainExecutive::OnSelectAt(int32_t x, int32_t y) {
             TakeChoice(w, w.values[size_t(i)], PickBy::Click);
         }
     }
-    // 2. Button set.
+    // Button set.
     if (button_set_wait && !TransitionRunning() && HasCurrentButtonSet()) {
         const SetButton b = HitButtonSet(x, y, enabled_only != 0);
         if (b.index >= 0 && (enabled_only == 0 || b.enabled)) TakeButton(*this, b, true);
     }
-    // 3. Backlog voices: no rectangle carries a voice number, so a click replays nothing.
+    // Backlog voices: no rectangle carries a voice number, so a click replays nothing.
 }
 
 void MainExecutive::OnSelectByKey(int32_t n) {

@@ -29,7 +29,7 @@ int32_t TruncateToInt32(double v) {
 }
 
 std::vector<ExprToken> TokenizeExpression(const std::string& text) {
-    // 1. Split at the nearest operator; at equal distance the later record wins.
+    // Split at the nearest operator; at equal distance the later record wins.
     std::vector<std::string> pieces;
     size_t i = 0;
     while (i < text.size()) {
@@ -51,7 +51,7 @@ std::vector<ExprToken> TokenizeExpression(const std::string& text) {
         i = best_at + std::strlen(best->text);
     }
 
-    // 2-3. Drop empty pieces and classify the others.
+    // Drop empty pieces and classify the others.
     std::vector<ExprToken> tokens;
     for (const std::string& piece : pieces) {
         if (piece.empty()) continue;

@@ -3,6 +3,7 @@
 // loaded script's cursor and the next raw line; the tick continues from there.
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "archive/script_exception.h"
 #include "executive/condition_expression.h"
 #include "executive/main_executive.h"
@@ -11,11 +12,7 @@
 
 namespace {
 
-int32_t Int32At(const char* p) {
-    uint32_t v = uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 |
-                 uint32_t(uint8_t(p[2])) << 16 | uint32_t(uint8_t(p[3])) << 24;
-    return int32_t(v);
-}
+int32_t Int32At(const char* p) { return int32_t(LoadLe32(reinterpret_cast<const uint8_t*>(p))); }
 
 // Opcode and first number of an instruction line 'M' '#' 'N' op 'N' label; false when the
 // line is not laid out so.
@@ -276,19 +273,19 @@ void MainExecutive::OpUnlockInput() { input_lock = 0; }
 void MainExecutive::OpDisableRightClickMenu() { right_click_lock = 1; }
 void MainExecutive::OpEnableRightClickMenu() { right_click_lock = 0; }
 
-// 54.
+// 54: no operands.
 void MainExecutive::OpEndTextAndReturn() {
     FinishMessage();
     ReturnFromCall();
 }
 
 void MainExecutive::ReturnFromMenuScript() {
-    // 1.
+    // Auto mode set aside for the menu comes back.
     if (auto_set_aside) {
         RestoreAutoModeSetAside();
         auto_set_aside = 0;
     }
-    // 2. Frames of menu and button calls keep the call-local variables as they are.
+    // Frames of menu and button calls keep the call-local variables as they are.
     if (!vars_.call_stack.empty()) {
         CallFrame frame = std::move(vars_.call_stack.back());
         vars_.call_stack.pop_back();
@@ -304,15 +301,15 @@ void MainExecutive::ReturnFromMenuScript() {
     } else {
         JumpToScript(0);
     }
-    // 3.
+    // The window's buttons show their states again, the typing speed and the input come
+    // back, and the next pass brings back the choice the menu interrupted.
     if (MessageShown() && !skip_mode) UpdateMessageWindowButtons();
-    // 4.
     RestoreCharacterDelay();
     resume_selection_request = 1;
     OpUnlockInput();
     OpEnableRightClickMenu();
     if (save_snapshot == 1) OpResumeAnimations();
-    // 5.
+    // A skip started from the menu finishes the page it returns to.
     if (skip_to_next_choice == 1 || skip_to_unread == 1) {
         if (!skip_mode && !instant_display) StopClickWaitIcon();
         FinishMessage();
@@ -323,7 +320,7 @@ void MainExecutive::ReturnFromMenuScript() {
 // 62: the return of a system-menu or button script.
 void MainExecutive::OpReturn() { ReturnFromMenuScript(); }
 
-// 76.
+// 76: no operands.
 void MainExecutive::OpReturnTwice() {
     ReturnFromMenuScript();
     ReturnFromCall();
@@ -337,21 +334,21 @@ void MainExecutive::OpReturnTwice() {
 }
 
 void MainExecutive::ResetToTitle() {
-    // 1.
+    // No if block and no call is open any more.
     script_.if_depth = 0;
     vars_.call_stack.clear();
-    // 2-3. Animation slots, the display list and the screen captures.
+    // Animation slots, the display list and the screen captures.
     ResetCompositorForTitle();
-    // 4.
+    // Game variables are zero.
     for (int64_t k = 0; k <= vars_.game_variable_count; ++k) vars_.game_variables[int32_t(k)] = 0;
-    // 5-7. The message window, sound and the choice windows.
+    // The message window, sound and the choice windows.
     ResetMessageWindowForTitle();
     ResetSoundForTitle();
-    // 8. The arrays are rebuilt empty (the initial contents come from the archive).
+    // The arrays are rebuilt empty (the initial contents come from the archive).
     for (auto& [number, array] : vars_.variable_arrays) array.clear();
     LoadInitialArrays();
     LoadItemPanelDefinition();
-    // 9.
+    // A menu call's snapshot is dropped, and auto mode set aside for it comes back.
     if (save_snapshot == 1) {
         if (auto_set_aside) {
             RestoreAutoModeSetAside();
@@ -359,20 +356,20 @@ void MainExecutive::ResetToTitle() {
         }
         save_snapshot = 0;
     }
-    // 10-11.
+    // Button sets and call-local variables go.
     ResetButtonSetsForTitle();
     vars_.call_local_variables.clear();
     vars_.call_local_count = 0;
-    // 12. The picture cache.
+    // The picture cache.
     ReleaseAllPictures();
-    // 13.
+    // Slot animation, skipping and instant display stop; the right-click menu is allowed.
     ClearCurrentLineRead();
     slot_animation = 0;
     slot_animation_kept = 0;
     skip_mode = 0;
     instant_display = 0;
     OpEnableRightClickMenu();
-    // 14.
+    // The game starts again at the first line of script 0.
     JumpToScript(0);
     script_.operands.line_ended = 1;
     skip_to_next_choice = 0;

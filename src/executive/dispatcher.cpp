@@ -188,7 +188,7 @@ const OpcodeRow* FindRow(int32_t code) {
 constexpr bool RowsInOrder() {
     for (size_t i = 0; i + 1 < kRowCount; ++i)
         if (kRows[i].code != int32_t(i) - 1) return false;
-    return kRows[kRowCount - 1].code == 9999 && kRowCount == size_t(kLastTableCode + 3);
+    return kRows[kRowCount - 1].code == 9999 && kRowCount == size_t(kLastTableCode) + 3;
 }
 static_assert(RowsInOrder(), "opcode rows must run from -1 to 149, then 9999");
 

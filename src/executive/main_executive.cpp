@@ -43,22 +43,23 @@ void MainExecutive::Tick(MessageRecord* message) {
     script_.tick_message = message;
     if (!script_.running) return;
     try {
-        // 2. A waiting executive does not spin at full speed.
+        // A waiting executive does not spin at full speed.
         if (MessageClickWait() || button_set_wait || wait_.timed_wait || wait_.input_wait) {
             if (platform_.clock) platform_.clock->Sleep(1);
         }
-        // 3.
+        // The first pass after a system-menu or button script returned brings back the
+        // choice it interrupted, and does nothing else.
         if (resume_selection_request) {
             ResumeSelection();
             resume_selection_request = 0;
             return;
         }
-        // 4. The first pass after the item-list panel closed.
+        // The first pass after the item-list panel closed stores the panel's results.
         if (item_panel_.active) {
             item_panel_.active = 0;
             StoreItemPanelVariables();
         }
-        // 5-6. Per-pass slot work; each pass stores the result back, so the work stops by
+        // Per-pass slot work; each pass stores the result back, so the work stops by
         // itself once no slot plays or shakes.
         bool slot_work_allowed = !TransitionRunning() && !DisplayChangePending() &&
                                  !choice_shown && !ScreenEffectRunning() && !skip_to_unread;
@@ -67,25 +68,24 @@ void MainExecutive::Tick(MessageRecord* message) {
             slot_animation_kept = slot_animation;
         }
         if (screen_.sprite_shake && slot_work_allowed) screen_.sprite_shake = TickSpriteShake();
-        // 7-9. Voices and music.
+        // Voices and music; a music fade-out in progress holds the pass.
         PollSound();
         if (StepMusicFadeOut()) return;
-        // 10.
+        // A playing movie holds the pass until it ends.
         if (wait_.movie_playing) {
             if (PollMovie()) return;
             wait_.movie_playing = 0;
         }
-        // 11.
+        // Each of the following, while it runs, is the whole pass: a sprite move, a timed
+        // wait, a screen effect and a transition (the last two end at once while skipping).
         if (screen_.sprite_move) {
             StepSpriteMove();
             return;
         }
-        // 12.
         if (wait_.timed_wait) {
             TickTimedWait();
             return;
         }
-        // 13.
         if (ScreenEffectRunning()) {
             if (skip_to_next_choice || skip_to_unread) {
                 CancelScreenEffect();
@@ -94,7 +94,6 @@ void MainExecutive::Tick(MessageRecord* message) {
             }
             return;
         }
-        // 14.
         if (TransitionRunning()) {
             if (skip_to_next_choice || skip_to_unread) {
                 CancelTransition();
@@ -103,23 +102,23 @@ void MainExecutive::Tick(MessageRecord* message) {
             }
             return;
         }
-        // 15.
+        // A voice the script waits for holds the script.
         if (wait_.voice_wait == 1) return;
-        // 16.
+        // Frame-list animations advance even while the script waits for input.
         if (screen_.frame_animations) UpdateAnimationObjects();
-        // 17.
+        // An input wait counts down its time-out and holds the script, as a button-set
+        // wait does.
         if (wait_.input_wait) {
             if (wait_.input_timeout != -1) TickInputWaitTimeout(wait_.frame_time);
             return;
         }
-        // 18.
         if (button_set_wait) return;
-        // 19.
+        // A line whose instruction has ended makes way for the next line of the script.
         if (script_.operands.line_ended) LoadNextScriptLine();
-        // 20.
+        // A skip to unread text that ended on the previous pass is cleared.
         if (skip_to_next_choice == 2) skip_to_next_choice = 0;
         if (skip_to_unread == 2) skip_to_unread = 0;
-        // 21.
+        // One step of the script.
         StepScript();
     } catch (const ScriptException& e) {
         ReportScriptError(e);
@@ -158,18 +157,20 @@ void MainExecutive::LoadNextScriptLine() {
 }
 
 void MainExecutive::StepScript() {
-    // 1. The next raw line becomes the current line.
+    // The next raw line becomes the current line.
     ProcessTextRecord();
-    // 2.
+    // In skip mode a click wait ends at once.
     if (skip_mode && MessageClickWait()) {
         EndClickWait();
         return;
     }
-    // 3. Typewriter.
+    // The typewriter types the line's text unless a choice shows or skipping is on; a line
+    // typed to its end has ended.
     if (!choice_shown && !skip_to_next_choice && !skip_to_unread) {
         if (StepTypewriter() == 0) script_.operands.line_ended = 1;
     }
-    // 4. Click wait.
+    // A click wait holds the script: auto mode may end it, else the click-wait icon shows
+    // (not while the script's voice still plays).
     if (MessageClickWait()) {
         if (instant_display) return;
         if (!PlayDeferredVoice()) return;
@@ -183,7 +184,7 @@ void MainExecutive::StepScript() {
         if (!ScriptVoicePlaying()) ShowClickWaitIcon();
         return;
     }
-    // 5. Exactly one instruction.
+    // Otherwise exactly one instruction runs.
     int32_t code = script_.operands.ReadCommandCode(script_.current_line);
     DispatchInstruction(code);
 }

@@ -389,8 +389,8 @@ public:
     void OpCaptureBuffers();
 
     // --- Services of other subsystems that the tick and the control flow call ------------
-    // Each does nothing (or answers "nothing going on") until its subsystem lands
-    // (executive_services.cpp).
+    // Each is defined in its subsystem's folder; those of subsystems not built yet answer
+    // "nothing going on" (executive_services.cpp).
     void ResumeSelection();
     void ProcessTextRecord();
     // Typewriter step on the current line: non-zero while text remains to be typed.
@@ -596,9 +596,9 @@ public:
     void PlaceStagingPicture(const PicturePtr& picture);
     void RemoveStagingPicture();
 
-    // --- Services of subsystems not built yet that input and choosing call ----------------
-    // Each does nothing (or answers "nothing") until its subsystem lands
-    // (executive_services.cpp).
+    // --- Services of other subsystems that input and choosing call -------------------------
+    // Each is defined in its subsystem's folder; those of subsystems not built yet answer
+    // "nothing" (executive_services.cpp).
     void LeaveSkipMode();
     void StartSkipIfRead();
     void ToggleAutoMode();
@@ -638,6 +638,9 @@ public:
     WindowButton HitWindowButton(int32_t x, int32_t y);
     WindowButton WindowButtonAt(int32_t index);
     void PressWindowButton(const WindowButton& button);
+    // What a pressed window button does after its press, by click or by the Home key: its
+    // script runs as a call. Answers 1.
+    int CallWindowButtonScript(const WindowButton& button);
     void HoverWindowButtons(int32_t x, int32_t y);
     // The current archive button set.
     struct SetButton {
@@ -779,8 +782,8 @@ public:
     int32_t icon_started_for = -1;
     // The executive's own part of the global save file's sound settings (read-only view).
     const SoundSwitches& SoundSettings() const { return sound_switches_; }
-    // Sound services the message window calls; each answers "nothing plays" until sound
-    // lands (executive_message_services.cpp).
+    // Sound services the message window calls (executive_message_services.cpp); replaying
+    // a backlog voice and the music file do nothing yet.
     bool VoicePlaying();
     bool ScriptVoicePlaying();
     void StopVoiceForPageAdvance();
@@ -790,7 +793,7 @@ public:
     bool PlayBacklogVoice(int32_t id);
     void MarkVoiceSkipped(int32_t skipped);
     void ReplayMusicFile();
-    // Window-button sets of a button frame (until button sets land, nothing is drawn).
+    // Window-button sets of a button frame (executive_button_services.cpp).
     void QueueWindowButtons(int32_t set, int32_t transition);
     void DrawWindowButtonsNow(int32_t set);
     void QueueWindowButtonsRemoval(int32_t set, int32_t transition);

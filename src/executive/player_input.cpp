@@ -41,22 +41,25 @@ void MainExecutive::SetAutoModeAside() {
 }
 
 int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
-    // 1-2.
+    // Locked input takes no click; a pending click jump takes it.
     if (input_lock) return 0;
     if (wait_.click_jump_line != -1) {
         ContinueAtLine(wait_.click_jump_line);
         wait_.click_jump_line = -1;
         return 0;
     }
-    // 3-9.
+    // What the click finishes first (a transition, an input wait, a sprite move, the page,
+    // a movie) answers without touching a button.
     if (const int answer = AdvanceBeforeWindowButton(); answer != -1) return answer;
-    // 10. Enter and Space never hit a button.
+    // Enter and Space never hit a button.
     const WindowButton button = (x == kNoPoint && y == kNoPoint) ? WindowButton{} : HitWindowButton(x, y);
     if (button.index < 0) {
         EndClickWait();
         return 2;
     }
-    // 11-12.
+    // The next line's read flag is kept for the menu's skip question and the right-click
+    // menu is locked; a button that may not be used now (during a choice, or in or out of
+    // auto mode) does nothing.
     FetchNextLineReadFlag();
     right_click_lock = 1;
     if ((button.not_during_choice == 1 && choice_shown) || (button.auto_visibility == 1 && text_win.auto_flag) ||
@@ -64,7 +67,8 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
         right_click_lock = 0;
         return 0;
     }
-    // 13-14.
+    // The button is pressed; one that takes a snapshot composes the save image first and
+    // pauses the animations while its script runs.
     PressWindowButton(button);
     if (button.save_snapshot == 1) {
         ComposeSaveImage();
@@ -73,18 +77,7 @@ int MainExecutive::OnLeftClick(int32_t x, int32_t y) {
         // The skip-to-unread question of the menu tests this copy.
         menu_read_flag = kept_read_flag;
     }
-    // 15-17.
-    SetAutoModeAside();
-    SuspendSelection();
-    if (button.script != -1 && button.script != script_.current_script) {
-        StopClickWaitIcon();
-        PushCallFrame(CurrentScript().LineIndex() - 1);
-        JumpToScript(button.script);
-        text_win.button_script = 1;
-        SuspendMessageClickWait();
-        text_win.page.icon_placed = 1;
-    }
-    return 1;
+    return CallWindowButtonScript(button);
 }
 
 int MainExecutive::AdvanceBeforeWindowButton() {
@@ -115,18 +108,9 @@ int MainExecutive::AdvanceBeforeWindowButton() {
     return -1;
 }
 
-int MainExecutive::OnHomeKey() {
-    if (input_lock) return 0;
-    if (const int answer = AdvanceBeforeWindowButton(); answer != -1) return answer;
-    // The third button of the current set; a set of fewer buttons does nothing.
-    const WindowButton button = WindowButtonAt(2);
-    if (button.index < 0) return 0;
-    if (button.not_during_choice == 1 && choice_shown) return 0;
-    PressWindowButton(button);
-    if (button.save_snapshot == 1) {
-        ComposeSaveImage();
-        save_snapshot = 1;
-    }
+int MainExecutive::CallWindowButtonScript(const WindowButton& button) {
+    // Auto mode is set aside and the selection suspended while the button's script runs;
+    // the script is called with the interrupted line to return to.
     SetAutoModeAside();
     SuspendSelection();
     if (button.script != -1 && button.script != script_.current_script) {
@@ -140,25 +124,42 @@ int MainExecutive::OnHomeKey() {
     return 1;
 }
 
+int MainExecutive::OnHomeKey() {
+    if (input_lock) return 0;
+    if (const int answer = AdvanceBeforeWindowButton(); answer != -1) return answer;
+    // The third button of the current set; a set of fewer buttons does nothing.
+    const WindowButton button = WindowButtonAt(2);
+    if (button.index < 0) return 0;
+    if (button.not_during_choice == 1 && choice_shown) return 0;
+    PressWindowButton(button);
+    if (button.save_snapshot == 1) {
+        ComposeSaveImage();
+        save_snapshot = 1;
+    }
+    return CallWindowButtonScript(button);
+}
+
 void MainExecutive::OnRightClick() {
-    // 1-2.
+    // A pending click jump takes the click; a voice the script waits for stops.
     if (wait_.click_jump_line != -1) {
         ContinueAtLine(wait_.click_jump_line);
         wait_.click_jump_line = -1;
         return;
     }
     StopWaitedVoice();
-    // 3-4.
+    // No menu while input is locked or a sprite move, a movie or skipping runs; an input
+    // wait jumps on the click.
     if (input_lock || screen_.sprite_move || right_click_lock || wait_.movie_playing || skip_to_next_choice || skip_to_unread)
         return;
     if (wait_.input_wait) {
         JumpOnInput(Msg::RButtonUp, uint32_t(-1));
         return;
     }
-    // 5-6.
+    // The page is completed; the menu script opens unless there is none, it is the one
+    // running, a transition runs or skip mode is on.
     CompletePage();
     if (script_.right_click_script == -1 || script_.right_click_script == script_.current_script || TransitionRunning() || skip_mode) return;
-    // 7.
+    // The menu script is called with the interrupted line to return to.
     SuspendSelection();
     PushCallFrame(CurrentScript().LineIndex() - 1);
     JumpToScript(script_.right_click_script);
@@ -169,7 +170,7 @@ void MainExecutive::OnRightClick() {
 }
 
 void MainExecutive::OnMouseWheel(uint32_t w) {
-    // 1-2.
+    // Locked input, skipping and a button script take no wheel turn; an input wait jumps on it.
     if (input_lock || skip_to_next_choice || skip_to_unread || text_win.button_script) return;
     if (wait_.input_wait) {
         JumpOnInput(Msg::MouseWheel, w);
@@ -177,7 +178,7 @@ void MainExecutive::OnMouseWheel(uint32_t w) {
     }
     const int16_t turn = int16_t(uint16_t(w & 0xFFFFu));
     if (turn < 0) {
-        // 3. Toward the player: the page is completed, and a wait that ends the page ends.
+        // Toward the player: the page is completed, and a wait that ends the page ends.
         CompletePage();
         if (MessageClickWait() && text_win.page.finish_on_click) {
             if (!skip_mode && !text_win.skip) StopClickWaitIcon();
@@ -187,7 +188,7 @@ void MainExecutive::OnMouseWheel(uint32_t w) {
         }
         return;
     }
-    // 4. Away from the player: the wheel script, while the window waits for a click.
+    // Away from the player: the wheel script, while the window waits for a click.
     if (script_.wheel_script != -1 && script_.wheel_script != script_.current_script && MessageClickWait()) {
         SuspendSelection();
         PushCallFrame(CurrentScript().LineIndex() - 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/clock.h"
 
@@ -32,16 +33,16 @@ std::string MainExecutive::TimeStampText() {
 
 void MainExecutive::SaveState() {
     ResetState();
-    // 1. Time stamp.
+    // Time stamp.
     WriteString(TimeStampText());
-    // 2-5. The current line and the next raw line.
+    // The current line and the next raw line.
     WriteInt(script_.current_line.text_key);
     WriteInt(script_.current_line.data_length);
     WriteBytes(script_.current_line.data, script_.current_line.data_length);
     WriteInt(script_.next_line.data_length);
     WriteBytes(script_.next_line.data, script_.next_line.data_length);
     WriteInt(script_.current_line.read_position);
-    // 6-7. Call frames, oldest first.
+    // Call frames, oldest first.
     WriteInt(int32_t(vars_.call_stack.size()));
     for (const CallFrame& f : vars_.call_stack) {
         WriteInt(f.script);
@@ -55,7 +56,7 @@ void MainExecutive::SaveState() {
             WriteInt(value);
         }
     }
-    // 8-11.
+    // The if depth, the game variables, the call-local count and the call-local variables.
     WriteInt(script_.if_depth);
     WriteInt(int32_t(vars_.game_variables.size()));
     for (const auto& [key, value] : vars_.game_variables) {
@@ -68,7 +69,7 @@ void MainExecutive::SaveState() {
         WriteInt(key);
         WriteInt(value);
     }
-    // 12. Arrays 1 .. count - 1 (the last array is not saved).
+    // Arrays 1 .. count - 1 (the last array is not saved).
     const int32_t arrays = int32_t(vars_.variable_arrays.size());
     for (int32_t k = 1; k <= arrays - 1; ++k) {
         auto* array = FindArray(k);
@@ -79,14 +80,14 @@ void MainExecutive::SaveState() {
             WriteInt(value);
         }
     }
-    // 13-18.
+    // The run state: frame animations, run mode, script, choice shown, line ended, line index.
     WriteInt(screen_.frame_animations);
     WriteInt(run_mode);
     WriteInt(script_.current_script);
     WriteInt(choice_shown);
     WriteInt(script_.operands.line_ended);
     WriteInt(CurrentScript().LineIndex());
-    // 19. Loaded pictures.
+    // Loaded pictures.
     std::vector<SavedPicture> pictures = LoadedPictures();
     WriteInt(int32_t(pictures.size()));
     for (const SavedPicture& p : pictures) {
@@ -95,7 +96,7 @@ void MainExecutive::SaveState() {
         WriteInt(p.y);
         WriteInt(p.references);
     }
-    // 20-21. The waiting button set.
+    // The waiting button set.
     WriteInt(button_set_wait);
     if (button_set_wait) {
         if (button_set_number == -1) {
@@ -110,11 +111,11 @@ void MainExecutive::SaveState() {
                 for (int32_t enabled : button_set_enabled) WriteInt(enabled);
         }
     }
-    // 22. The staging display entry of the pop-up box or the button-row list.
+    // The staging display entry of the pop-up box or the button-row list.
     staging.Serialize();
     WriteInt(staging.buffer.Length());
     WriteBytes(staging.buffer.Data(), staging.buffer.Length());
-    // 23-24.
+    // The second text area and the value registers.
     WriteInt(script_.second_text_area);
     for (int32_t r : vars_.value_registers) WriteInt(r);
 }
@@ -164,7 +165,7 @@ void MainExecutive::ReadLine(ScriptRecordBuffer& line) {
 
 void MainExecutive::LoadState() {
     count_cut_ = false;
-    // 1. The time stamp is passed over.
+    // The time stamp is passed over.
     {
         int32_t n = 0;
         ReadInt(n);
@@ -173,19 +174,19 @@ void MainExecutive::LoadState() {
         std::string skipped(size_t(n), '\0');
         ReadBytes(skipped.data(), n);
     }
-    // 2-3.
+    // The current line: its text key and bytes.
     script_.current_line.Clear();
     ReadInt(script_.current_line.text_key);
     ReadLine(script_.current_line);
-    // 4.
+    // The next raw line.
     script_.next_line.Clear();
     ReadLine(script_.next_line);
-    // 5. Read and not applied: the current line is read again from its start.
+    // Read and not applied: the current line is read again from its start.
     {
         int32_t ignored = 0;
         ReadInt(ignored);
     }
-    // 6-7. Each frame needs at least its six integers.
+    // Each frame needs at least its six integers.
     vars_.call_stack.clear();
     const int32_t frames = ReadCount(24);
     for (int32_t i = 0; i < frames; ++i) {
@@ -206,7 +207,7 @@ void MainExecutive::LoadState() {
         if (count_cut_) break;
     }
     EndBlockIfCut();
-    // 8-9.
+    // The if depth and the game variables.
     ReadInt(script_.if_depth);
     {
         const int32_t g = ReadCount(kPairBytes);
@@ -218,7 +219,7 @@ void MainExecutive::LoadState() {
         }
         EndBlockIfCut();
     }
-    // 10-11.
+    // The call-local count and variables.
     ReadInt(vars_.call_local_count);
     {
         const int32_t k = ReadCount(kPairBytes);
@@ -230,7 +231,7 @@ void MainExecutive::LoadState() {
         }
         EndBlockIfCut();
     }
-    // 12.
+    // Arrays 1 .. count - 1, each emptied before its pairs are read.
     const int32_t arrays = int32_t(vars_.variable_arrays.size());
     for (int32_t k = 1; k <= arrays - 1; ++k) {
         const int32_t e = ReadCount(kPairBytes);
@@ -244,7 +245,7 @@ void MainExecutive::LoadState() {
         }
         EndBlockIfCut();
     }
-    // 13-18.
+    // The run state, as saved.
     ReadInt(screen_.frame_animations);
     ReadInt(run_mode);
     ReadInt(script_.current_script);
@@ -253,7 +254,7 @@ void MainExecutive::LoadState() {
     if (choice_shown != 0) choice_shown = 1;
     ReadInt(script_.operands.line_ended);
     ReadInt(script_.restore_line_index);
-    // 19.
+    // Loaded pictures, each loaded again where it stood.
     {
         const int32_t p = ReadCount(16);
         for (int32_t j = 0; j < p; ++j) {
@@ -267,7 +268,7 @@ void MainExecutive::LoadState() {
         EndBlockIfCut();
     }
     ResetStagingRegionGroup();
-    // 20-21.
+    // The waiting button set; its enabled flags only in mode 1.
     ReadInt(button_set_wait);
     if (button_set_wait) {
         int32_t number = -1, result_variable = -1, mode = -1;
@@ -286,7 +287,7 @@ void MainExecutive::LoadState() {
             }
         }
     }
-    // 22.
+    // The staging display entry.
     {
         int32_t n = 0;
         ReadInt(n);
@@ -294,15 +295,15 @@ void MainExecutive::LoadState() {
         if (n > RemainingStateBytes()) n = RemainingStateBytes();
         std::vector<uint8_t> bytes(static_cast<size_t>(n));
         ReadBytes(bytes.data(), n);
-        // The fields present are copied back in the order written; the picture stays.
+        // The fields present are read back in the order written; the rest keep their values,
+        // and the picture stays.
         int32_t* const fields[] = {&staging.slot,  &staging.number,  &staging.x,     &staging.y,
                                    &staging.layer, &staging.visible, &staging.extra, &staging.state};
-        for (size_t f = 0; f < std::size(fields) && (f + 1) * 4 <= bytes.size(); ++f) {
-            const uint8_t* b = bytes.data() + f * 4;
-            *fields[f] = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-        }
+        LeReader in(bytes.data(), bytes.size());
+        for (int32_t* field : fields)
+            if (!in.Int(*field)) break;
     }
-    // 23-24.
+    // The second text area and the value registers.
     ReadInt(script_.second_text_area);
     for (int32_t& r : vars_.value_registers) ReadInt(r);
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "archive/le_bytes.h"
+
 namespace {
 
 int32_t LineLength(const ScriptRecordBuffer& line) {
@@ -10,11 +12,7 @@ int32_t LineLength(const ScriptRecordBuffer& line) {
                                                             : line.data_length;
 }
 
-int32_t Int32At(const char* p) {
-    uint32_t v = uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 |
-                 uint32_t(uint8_t(p[2])) << 16 | uint32_t(uint8_t(p[3])) << 24;
-    return int32_t(v);
-}
+int32_t Int32At(const char* p) { return int32_t(LoadLe32(reinterpret_cast<const uint8_t*>(p))); }
 
 // True when `n` bytes starting at the read position lie inside the line and the first
 // one is `tag`.
@@ -60,7 +58,7 @@ int32_t ScriptOperands::ReadCommandCode(ScriptRecordBuffer& line) {
     int32_t pos = line.read_position;
     if (pos < 0 || pos >= LineLength(line) || line.data[pos] != 'M') return kTextLine;
     // Past 'M' and the byte after it; a byte beyond the line reads as 0.
-    char kind = pos + 1 < LineLength(line) ? line.data[pos + 1] : 0;
+    char kind = pos + 1 < LineLength(line) ? line.data[pos + 1] : '\0';
     line.read_position = pos + 2 > LineLength(line) ? LineLength(line) : pos + 2;
     if (kind == '#') {
         int32_t code = 0;

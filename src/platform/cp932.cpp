@@ -8,7 +8,8 @@ namespace {
 
 std::string Convert(std::string_view in, const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == iconv_t(-1)) return std::string(in);
+    // iconv_open answers (iconv_t)-1 on failure.
+    if (cd == iconv_t(-1)) return std::string(in);  // NOLINT(performance-no-int-to-ptr)
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());

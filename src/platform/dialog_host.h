@@ -1,8 +1,8 @@
 // DialogHost: runs a modal dialog built from a template of resources/ and lets the game's
 // handler drive it. The template names the controls with their ids, texts and places; the
-// handler sees the open dialog as a `Dialog` and changes its controls by id, as the
-// original's dialog classes do. While a dialog is open the host keeps handing the main
-// window's timer and paint messages to its window procedure, as a modal loop does.
+// handler sees the open dialog as a `Dialog` and changes its controls by id. While a
+// dialog is open the host keeps handing the main window's timer and paint messages to its
+// window procedure, as a modal loop does.
 //
 // Texts given to and taken from a Dialog are Shift-JIS; template texts are UTF-8 (the
 // program's own); the host converts at the edge.

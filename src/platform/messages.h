@@ -1,6 +1,5 @@
-// Window message records and the numbers they carry. The values are those the game's
-// recorded input and the original program use, so a journal of records reads the same on
-// every backend.
+// Window message records and the numbers they carry. The values are fixed numbers that
+// recorded input journals hold, so a journal of records reads the same on every backend.
 #pragma once
 
 #include <cstdint>

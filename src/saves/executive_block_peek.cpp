@@ -1,5 +1,7 @@
 #include "saves/executive_block_peek.h"
 
+#include "archive/le_bytes.h"
+
 namespace {
 
 // Reads as the executive's block reader does: a field is read when all its bytes are
@@ -12,8 +14,7 @@ public:
     bool Int(int32_t& v) {
         const bool there = pos_ >= 0 && pos_ + 4 <= size_;
         if (there) {
-            const uint8_t* b = data_ + pos_;
-            v = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+            v = int32_t(LoadLe32(data_ + pos_));
         }
         pos_ += 4;
         return there;
@@ -59,13 +60,13 @@ ExecutiveBlockPeek PeekExecutiveBlock(const uint8_t* data, int32_t size, int32_t
     ExecutiveBlockPeek out;
     BlockReader r(data, size);
     int32_t ignored = 0;
-    // 1-5: time stamp, key, current line, next line, read position.
+    // The time stamp, key, current line, next line, read position.
     r.SkipCounted();
     r.Int(ignored);
     r.SkipCounted();
     r.SkipCounted();
     r.Int(ignored);
-    // 6-7: call frames of five integers and their pairs; a cut count ends the block.
+    // Call frames of five integers and their pairs; a cut count ends the block.
     const int32_t frames = r.Count(24);
     for (int32_t i = 0; i < frames; ++i) {
         r.Skip(5 * 4);
@@ -73,24 +74,24 @@ ExecutiveBlockPeek PeekExecutiveBlock(const uint8_t* data, int32_t size, int32_t
         if (r.Cut()) break;
     }
     r.EndIfCut();
-    // 8-11.
+    // The if depth, the game variables, the call-local count and variables.
     r.Int(ignored);
     r.SkipPairs(r.Count(8));
     r.EndIfCut();
     r.Int(ignored);
     r.SkipPairs(r.Count(8));
     r.EndIfCut();
-    // 12: arrays 1 .. count - 1.
+    // Arrays 1 .. count - 1.
     for (int32_t k = 1; k <= array_count - 1; ++k) {
         r.SkipPairs(r.Count(8));
         r.EndIfCut();
     }
-    // 13-18.
+    // The run state: frame animations, run mode and script, then three more words.
     r.Int(ignored);
     out.has_run_mode = r.Int(out.run_mode);
     out.has_script = r.Int(out.script);
     r.Skip(3 * 4);
-    // 19: the loaded pictures.
+    // The loaded pictures.
     const int32_t pictures = r.Count(16);
     for (int32_t j = 0; j < pictures; ++j) {
         int32_t number = -1;

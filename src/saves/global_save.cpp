@@ -4,6 +4,7 @@
 // after the first missing field nothing more is read and the targets keep their values.
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -12,64 +13,7 @@
 
 namespace {
 
-void PutInt(std::vector<uint8_t>& out, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    out.push_back(uint8_t(u));
-    out.push_back(uint8_t(u >> 8));
-    out.push_back(uint8_t(u >> 16));
-    out.push_back(uint8_t(u >> 24));
-}
-
-// Reads fields in order with a running success state.
-class FieldReader {
-public:
-    FieldReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-    bool Good() const { return good_; }
-    size_t Remaining() const { return size_ - pos_; }
-    void Fail() { good_ = false; }
-
-    // Reads when the state is good and 4 bytes remain; otherwise the state turns bad.
-    bool Int(int32_t& v) {
-        if (!good_ || Remaining() < 4) {
-            good_ = false;
-            return false;
-        }
-        v = int32_t(uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 | uint32_t(data_[pos_ + 2]) << 16 |
-                    uint32_t(data_[pos_ + 3]) << 24);
-        pos_ += 4;
-        return true;
-    }
-    bool Colour(uint32_t& v) {
-        int32_t i = 0;
-        if (!Int(i)) return false;
-        v = uint32_t(i);
-        return true;
-    }
-    bool Byte(uint8_t& v) {
-        if (!good_ || Remaining() < 1) {
-            good_ = false;
-            return false;
-        }
-        v = data_[pos_++];
-        return true;
-    }
-    // Moves past n bytes when they are all present.
-    bool Skip(size_t n) {
-        if (!good_ || Remaining() < n) {
-            good_ = false;
-            return false;
-        }
-        pos_ += n;
-        return true;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-    bool good_ = true;
-};
+void PutInt(std::vector<uint8_t>& out, int32_t v) { LeWriter(out).Int(v); }
 
 }  // namespace
 
@@ -189,7 +133,7 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
         return 0;
     };
 
-    FieldReader r(data, size);
+    LeReader r(data, size);
     int32_t version = -1;
     r.Int(version);
     if (version != script_.save_version) {
@@ -284,11 +228,11 @@ int MainExecutive::ReadGlobalSaveBytes(const uint8_t* data, size_t size) {
     r.Byte(text_win.window_alpha);
     for (auto& set : window_button_sets)
         if (set) set->window_alpha = text_win.window_alpha;
-    r.Colour(text_win.text_colour);
-    r.Colour(text_win.shadow_colour);
+    r.U32(text_win.text_colour);
+    r.U32(text_win.shadow_colour);
     for (int i = 0; i < 16; ++i) {
-        r.Colour(text_win.custom_colours[0][i]);
-        r.Colour(text_win.custom_colours[1][i]);
+        r.U32(text_win.custom_colours[0][i]);
+        r.U32(text_win.custom_colours[1][i]);
     }
     r.Int(settings_.skip_effects_while_skipping);
     r.Int(settings_.transitions_off);

@@ -5,6 +5,7 @@
 // whose counts run past its end is refused and the game goes on untouched.
 #include <cstdio>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"
@@ -15,8 +16,8 @@
 namespace {
 
 void AppendInt(SaveImage& image, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    const uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
+    uint8_t b[4];
+    StoreLe32(b, uint32_t(v));
     image.Append(b, 4);
 }
 
@@ -188,7 +189,7 @@ bool MainExecutive::RestoreFromSaveImage() {
     ParseSaveImageLayout(saves_.save_image.Data(), image_size, layout);
     const auto& blocks = layout.blocks;
 
-    // 1-4: the screen, the music streams, the voice and effects, and the cached pictures go.
+    // The screen, the music streams, the voice and effects, and the cached pictures go.
     draw_.ClearDisplayList();
     StopStreamsForRestore();
     sound.StopVoice();
@@ -196,11 +197,11 @@ bool MainExecutive::RestoreFromSaveImage() {
     sound.StopBgVoice();
     lzw_.Pictures().ReleaseAll();
 
-    // 5: the title up to its first zero byte.
+    // The title up to its first zero byte.
     saves_.save_title.assign(reinterpret_cast<const char*>(layout.title.data), size_t(layout.title.size));
     if (size_t zero = saves_.save_title.find('\0'); zero != std::string::npos) saves_.save_title.resize(zero);
 
-    // 6-7: the executive, then its active text area.
+    // The executive, then its active text area.
     HandBlock(*this, blocks[SaveBlock::Executive]);
     LoadState();
     // A saved image holds RunMode 0 or 1 (the menu that composes it opens from either); any
@@ -212,10 +213,10 @@ bool MainExecutive::RestoreFromSaveImage() {
         text_win.SwitchToArea1();
     text_win.page.previous_message.clear();
 
-    // 8: the sound block waits in the sound manager until step 15.
+    // The sound block waits in the sound manager until the sound is restored below.
     HandBlock(sound, blocks[SaveBlock::Sound]);
 
-    // 9: the message window, its choice windows and the compositor.
+    // The message window, its choice windows and the compositor.
     HandBlock(text_win, blocks[SaveBlock::TextWin]);
     text_win.LoadState();
     HandBlock(text_win.select_win, blocks[SaveBlock::SelectWin]);
@@ -231,21 +232,21 @@ bool MainExecutive::RestoreFromSaveImage() {
     HandBlock(draw_, blocks[SaveBlock::Draw]);
     draw_.LoadState();
 
-    // 10: the screen background, the saved script at its line.
+    // The screen background, the saved script at its line.
     draw_.ClearScreenToBackground();
     ResumeSavedScript();
 
-    // 11-12: the icon's frames off the list, slots playing again, pictures attached.
+    // The icon's frames off the list, slots playing again, pictures attached.
     RemoveIconFrameEntries(ClickWaitIcon());
     ReloadSlotsAfterLoad();
     draw_.AttachCachedPictures(lzw_.Pictures());
 
-    // 13
+    // The whole screen is composed again and the message window set up with its fonts.
     draw_.RedrawAll();
     SetUpMessageWindow();
     for (int i = 0; i < 3; ++i) font_choice_copies[i] = text_win.font_choice[i];
 
-    // 14-15: the window with its own buttons drawn afresh.
+    // The window with its own buttons drawn afresh.
     if (button_set_wait == 0) {
         ShowMessageWindow(false);
         GGClickableMap* buttons = text_win.shown == 1 && skip_mode == 0 ? WindowButtonSet() : nullptr;
@@ -262,13 +263,13 @@ bool MainExecutive::RestoreFromSaveImage() {
     // snapshot flag (which records every line as unread) and input lock go with it.
     save_snapshot = 0;
     OpUnlockInput();
-    // 15-17: the sound block (the music file, the background voice, the streams' flags),
+    // The sound block (the music file, the background voice, the streams' flags),
     // the background voice played again and the first stream saved as playing restarted.
     sound.LoadState();
     if (sound.bg_voice_on) PlaySetBgVoice();
     RestartStreamsAfterRestore();
 
-    // 18, a button set was waiting: its buttons start again from their normal state
+    // When a button set was waiting, its buttons start again from their normal state
     // (only the enabled ones of an enabled-only show) and it waits for the player.
     if (button_set_wait != 0) {
         if (GGClickableMap* set = CurrentButtonSet()) {

@@ -2,35 +2,20 @@
 
 #include <algorithm>
 
+#include "archive/le_bytes.h"
 #include "platform/cp932.h"
 
 namespace {
 
-class SpanReader {
-public:
-    SpanReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool Int(int32_t& v) {
-        if (size_ - pos_ < 4) return false;
-        v = int32_t(uint32_t(data_[pos_]) | uint32_t(data_[pos_ + 1]) << 8 | uint32_t(data_[pos_ + 2]) << 16 |
-                    uint32_t(data_[pos_ + 3]) << 24);
-        pos_ += 4;
-        return true;
-    }
-    // A count and that many bytes.
-    bool Counted(SaveImageLayout::Span& span) {
-        int32_t n = 0;
-        if (!Int(n) || n < 0 || size_t(n) > size_ - pos_) return false;
-        span.data = data_ + pos_;
-        span.size = n;
-        pos_ += size_t(n);
-        return true;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+// A count and that many bytes, seen where they stand.
+bool ReadCounted(LeReader& r, SaveImageLayout::Span& span) {
+    int32_t n = 0;
+    std::span<const uint8_t> bytes;
+    if (!r.Int(n) || n < 0 || !r.View(size_t(n), bytes)) return false;
+    span.data = bytes.data();
+    span.size = n;
+    return true;
+}
 
 constexpr size_t kDescriptionLimit = 1024;
 
@@ -45,17 +30,18 @@ void AppendPair(std::string& out, uint8_t b0, uint8_t b1) {
 
 bool ParseSaveImageHeader(const uint8_t* data, size_t size, SaveImageLayout& out) {
     out = SaveImageLayout{};
-    SpanReader r(data, size);
-    return r.Int(out.version) && r.Counted(out.thumbnail) && r.Counted(out.title);
+    LeReader r(data, size);
+    return r.Int(out.version) && ReadCounted(r, out.thumbnail) && ReadCounted(r, out.title);
 }
 
 bool ParseSaveImageLayout(const uint8_t* data, size_t size, SaveImageLayout& out) {
     out = SaveImageLayout{};
-    SpanReader r(data, size);
-    if (!r.Int(out.version) || !r.Counted(out.thumbnail) || !r.Counted(out.title) || !r.Counted(out.description))
+    LeReader r(data, size);
+    if (!r.Int(out.version) || !ReadCounted(r, out.thumbnail) || !ReadCounted(r, out.title) ||
+        !ReadCounted(r, out.description))
         return false;
     for (auto& block : out.blocks)
-        if (!r.Counted(block)) return false;
+        if (!ReadCounted(r, block)) return false;
     return true;
 }
 
@@ -83,7 +69,8 @@ std::string BuildSaveDescription(const std::string& message, const std::vector<s
         static const std::string kClose = Sjis("」");
         out = kHeading;
         for (const std::string& text : *choices) {
-            const std::string piece = kOpen + text + kClose;
+            std::string piece = kOpen;
+            piece.append(text).append(kClose);
             const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
             size_t pos = 0;
             while (pos < piece.size()) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/le_bytes.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
 #include "platform/window.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "archive/le_bytes.h"
 #include "archive/script_exception.h"
 #include "executive/main_executive.h"
 #include "platform/cp932.h"
@@ -31,41 +32,17 @@ int64_t ScanStartTime() {
     return SecondsToNs(int64_t(std::mktime(&t)));
 }
 
-// A bounded reader over a slot file's bytes: a read past the end fails and stays failed.
-class SlotReader {
-public:
-    explicit SlotReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-    bool Int(int32_t& v) {
-        if (!ok_ || bytes_.size() - at_ < 4) return ok_ = false;
-        const uint8_t* p = bytes_.data() + at_;
-        v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        at_ += 4;
-        return true;
-    }
-    // `count` bytes; false (nothing taken) when the count is negative or runs past the end.
-    bool Bytes(int32_t count, const uint8_t*& data) {
-        if (!ok_ || count < 0 || uint64_t(count) > uint64_t(bytes_.size() - at_)) return ok_ = false;
-        data = bytes_.data() + at_;
-        at_ += size_t(count);
-        return true;
-    }
-    // A counted text as read into a zeroed 1024-byte buffer: at most 1024 bytes, cut at
-    // the first zero byte.
-    bool Text(std::string& out) {
-        int32_t count = 0;
-        const uint8_t* data = nullptr;
-        if (!Int(count) || !Bytes(count, data)) return false;
-        const size_t n = std::min(size_t(count), kTextBuffer);
-        const uint8_t* end = std::find(data, data + n, uint8_t(0));
-        out.assign(reinterpret_cast<const char*>(data), size_t(end - data));
-        return true;
-    }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    size_t at_ = 0;
-    bool ok_ = true;
-};
+// A counted text as read into a zeroed 1024-byte buffer: at most 1024 bytes, cut at the
+// first zero byte; false when the count is negative or runs past the end.
+bool ReadSlotText(LeReader& r, std::string& out) {
+    int32_t count = 0;
+    std::span<const uint8_t> bytes;
+    if (!r.Int(count) || count < 0 || !r.View(size_t(count), bytes)) return false;
+    bytes = bytes.first(std::min(bytes.size(), kTextBuffer));
+    const auto end = std::find(bytes.begin(), bytes.end(), uint8_t(0));
+    out.assign(bytes.begin(), end);
+    return true;
+}
 
 }  // namespace
 
@@ -108,19 +85,20 @@ void MainExecutive::ScanSaveSlots() {
             status = SlotStatus::OtherVersion;
             date = kOtherVersion;
             drop_thumbnail();
-            SlotReader r(bytes);
+            const bool read = ReadWholeSaveFile(path, bytes);
+            LeReader r(bytes.data(), bytes.size());
             int32_t version = 0;
-            if (ReadWholeSaveFile(path, bytes) && r.Int(version) && version == script_.save_version) {
+            if (read && r.Int(version) && version == script_.save_version) {
                 // A file of this version that ends early keeps the other-version look: it
                 // cannot be loaded, and saving over it asks first.
                 int32_t count = 0;
-                const uint8_t* pixels = nullptr;
+                std::span<const uint8_t> pixels;
                 int32_t block_size = 0;
                 std::string read_date;
-                if (r.Int(count) && r.Bytes(count, pixels) && r.Text(title) && r.Text(description) &&
-                    r.Int(block_size) && r.Text(read_date)) {
+                if (r.Int(count) && count >= 0 && r.View(size_t(count), pixels) && ReadSlotText(r, title) &&
+                    ReadSlotText(r, description) && r.Int(block_size) && ReadSlotText(r, read_date)) {
                     if (thumb) {
-                        thumb->pixels.assign(pixels, pixels + count);
+                        thumb->pixels.assign(pixels.begin(), pixels.end());
                         thumb->byte_count = count;
                     }
                     if (description.empty()) description = title + kFullWidthSpace;

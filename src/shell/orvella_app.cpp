@@ -29,21 +29,21 @@ int COrvellaApp::InitInstance() {
 
 bool COrvellaApp::StartUp() {
     Window& window = *platform_.window;
-    // 1-2: the main window with the menu, at (50, 50), sized again once the game size is known.
+    // The main window with the menu, at (50, 50), sized again once the game size is known.
     main_wnd_ = std::make_unique<CMainWnd>(*this, window);
     Rect r = window.AdjustWindowRect({50, 50, 1280, 720}, true, false);
     window.SetCaptioned(true);
     window.SetTitle(kAppName);
     window.SetWindowRect(Rect::FromSize(r.left, r.top, r.right, r.bottom));
 
-    // 4
+    // The executive opens the game folder and starts the script the command line names.
     executive_.Initialize(options_.game_folder, std::atoi(options_.command_line.c_str()));
 
-    // 5: the text-speed choice is still 0 here, so the default item is checked.
+    // The text-speed choice is still 0 here, so the default item is checked.
     window.CheckMenuItem(MenuCommand::TextSpeedDefault, true);
     executive_.SetTextSpeedChoice(MenuCommand::TextSpeedDefault);
 
-    // 6: client area exactly W x H (a failed start-up keeps the first size: W and H may be
+    // Client area exactly W x H (a failed start-up keeps the first size: W and H may be
     // what it refused).
     const bool started = executive_.ScriptStatus().startup_done == 1;
     const Surface& frame = executive_.Draw().FrameBuffer();
@@ -55,11 +55,12 @@ bool COrvellaApp::StartUp() {
                                             outer.Height() + s.H - client.Height()));
     }
 
-    // 7
+    // The window shows, black, before the first frame.
     window.Show();
     window.FillClient({0, 0, frame.Width(), frame.Height()}, 0x000000);
 
-    // 8-9
+    // The menu bar's height is kept for full screen; the title is the game's own, marked in
+    // auto mode.
     display_.menu_height = window.MenuBarHeight();
     if (!executive_.GameTitle().empty()) {
         if (executive_.auto_mode) {
@@ -70,11 +71,11 @@ bool COrvellaApp::StartUp() {
         }
     }
 
-    // 11: the save folder.
+    // The save folder.
     executive_.SetSaveFolder(ChooseSaveFolder(options_.game_folder, options_.data_home, options_.home));
     if (IsUnderSystemPrefix(options_.game_folder)) CreateDirectoryPath(executive_.SaveFolder());
 
-    // 12: after a failed start-up the global save file is neither read nor judged; the
+    // After a failed start-up the global save file is neither read nor judged; the
     // start-up error has told the player what is wrong, and the file is not to blame.
     if (started && executive_.ReadGlobalSave() == 0) return false;
     display_.full_screen = executive_.SavedOptions().full_screen_setting;
@@ -85,11 +86,11 @@ bool COrvellaApp::StartUp() {
         scaling = display_.stretch;
     });
 
-    // 13
+    // Full screen as the global save file chose it, when the display allows.
     CollectRefreshRates();
     if (display_.full_screen == 1 && !EnterFullScreen()) display_.full_screen = 0;
 
-    // 14: the first frame time is measured from process start.
+    // The first frame time is measured from process start.
     previous_tick_ = 0;
     return true;
 }

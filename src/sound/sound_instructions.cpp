@@ -72,7 +72,7 @@ void MainExecutive::OpStopVoice() {
     sound.SetBgmVolume(sound.bgm_volume);
 }
 
-// 98.
+// 98: no operands.
 void MainExecutive::OpStopSe() { sound.StopSe(); }
 
 // The tick's sound share: the end of the voice, and the background voice again when it

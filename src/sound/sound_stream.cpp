@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "archive/format_constants.h"
+#include "archive/le_bytes.h"
 #include "sound/sound.h"
 
 namespace {
@@ -16,9 +17,6 @@ constexpr int64_t kMaxTrackBytes = int64_t(1) << 27;
 // decodes to nothing, a damaged stream): keeps the loops finite.
 constexpr int kMaxStalls = 64;
 
-int32_t ReadLe32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -60,9 +58,9 @@ bool SoundStream::Open(AudioDevice* device) {
         return false;
     }
     StreamFileHeader header;
-    header.loop_start = ReadLe32(d);
-    header.loop_end = ReadLe32(d + 4);
-    header.loop_buffer_length = ReadLe32(d + 8);
+    header.loop_start = int32_t(LoadLe32(d));
+    header.loop_end = int32_t(LoadLe32(d + 4));
+    header.loop_buffer_length = int32_t(LoadLe32(d + 8));
     uint8_t* ogg = d + StreamFileHeader::kSize;
     if (std::memcmp(ogg, kAudioMaskMagic, 4) == 0) {
         Sound::UnmaskAudio(ogg, size_t(size - StreamFileHeader::kSize));

@@ -89,7 +89,9 @@ void MainExecutive::OpCrossFadeStream() {
 
     const bool at_once = t < 0 || text_win.skip;
     const int64_t t1 = t == 0 ? 1 : t;
-    const double step = at_once ? 0.0 : double((FadeTop(sound.bgm_volume) + 10000) * 100 / t1);
+    // The step per millisecond is a whole number of hundredths of a decibel.
+    const int64_t whole_step = (FadeTop(sound.bgm_volume) + 10000) * 100 / t1;
+    const double step = at_once ? 0.0 : double(whole_step);
     if (SoundStream* cur = sound.Stream(sound.current_stream)) {
         std::lock_guard<std::mutex> lock(cur->Lock());
         cur->play_once = PlayOnce::kNormal;

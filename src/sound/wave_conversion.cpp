@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "archive/le_bytes.h"
 #include "sound/sound.h"
 
 namespace {
-
-uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 constexpr uint16_t kFormatPcm = 1;
 
@@ -19,19 +17,19 @@ bool Sound::DecodeWaveAcm(AudioFormat& format) {
     const uint8_t* d = sound_data_.Data();
     const int64_t size = sound_data_.Size();
     if (!d || size < 36 || std::memcmp(d + 8, "WAVE", 4) != 0 || std::memcmp(d + 12, "fmt ", 4) != 0) return false;
-    const int64_t fmt_size = ReadLe32(d + 16);
+    const int64_t fmt_size = LoadLe32(d + 16);
     if (fmt_size < 16 || 20 + fmt_size > size) return false;
-    const uint16_t tag = ReadLe16(d + 20);
-    const uint16_t channels = ReadLe16(d + 22);
-    const uint32_t rate = ReadLe32(d + 24);
-    const uint16_t bits = ReadLe16(d + 34);
+    const uint16_t tag = LoadLe16(d + 20);
+    const uint16_t channels = LoadLe16(d + 22);
+    const uint32_t rate = LoadLe32(d + 24);
+    const uint16_t bits = LoadLe16(d + 34);
     // The "data" tag: 4 bytes at a time from the end of the fmt chunk, up to the end of
     // the entry.
     int64_t p = 20 + fmt_size;
     while (p + 8 <= size && std::memcmp(d + p, "data", 4) != 0) p += 4;
     if (p + 8 > size) return false;
     // A data chunk announced past the end of the entry keeps the bytes that are there.
-    const int64_t available = std::min<int64_t>(ReadLe32(d + p + 4), size - (p + 8));
+    const int64_t available = std::min<int64_t>(LoadLe32(d + p + 4), size - (p + 8));
     const uint8_t* data = d + p + 8;
 
     if (tag != kFormatPcm) {

@@ -43,7 +43,7 @@ void MainExecutive::OpBacklogForward() {
     if (text_win.BacklogForward() == 1) text_win.backlog_mode = 1;
 }
 
-// 99.
+// 99: no operands.
 void MainExecutive::OpReplayBacklogVoice() {
     const int32_t id = text_win.backlog.CurrentVoice();
     if (id == -1) return;

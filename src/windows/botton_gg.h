@@ -8,7 +8,9 @@
 
 #include "platform/geometry.h"
 
-class BottonGG {
+// clang-tidy 14 takes the loop variable of the implicit copy of the array members for a
+// reserved name of ours.
+class BottonGG {  // NOLINT(bugprone-reserved-identifier)
 public:
     // States.
     static constexpr int32_t kHover = 0;

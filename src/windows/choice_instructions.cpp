@@ -189,10 +189,10 @@ void MainExecutive::OpQuit() {
     if (platform_.window) platform_.window->PostMessage({Msg::Close, 0, 0});
 }
 
-// 118.
+// 118: no operands.
 void MainExecutive::OpNoMoreChoices() { no_more_choices = 1; }
 
-// 117.
+// 117: no operands.
 void MainExecutive::OpSkipToNextChoice() {
     if (!platform_.window) return;
     if (no_more_choices == 1) {

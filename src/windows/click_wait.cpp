@@ -12,14 +12,14 @@ void MainExecutive::LoadClickWaitIcon() {
 CAnimation* MainExecutive::ClickWaitIcon() { return draw_.Animations().Find(text_win.click_wait_icon); }
 
 void MainExecutive::EndClickWait() {
-    // 1. A sprite move that a click finishes takes the click.
+    // A sprite move that a click finishes takes the click.
     if (screen_.sprite_move && SpriteMoveClickMode() == 1) {
         FinishSpriteMove();
         return;
     }
-    // 2.
+    // Auto mode counts its wait afresh; while the executive waits for a selection the click
+    // ends nothing more.
     text_win.auto_accumulator = 0;
-    // 3.
     if (run_mode != 0) return;
     if (sound.stop_voice_on_advance && VoicePlaying()) StopVoiceForPageAdvance();
     if (wait_.movie_playing && MovieStoppableByClick()) {
@@ -71,7 +71,7 @@ void MainExecutive::OpWaitClick() {
     RestoreCharacterDelay();
 }
 
-// 70.
+// 70: no operands.
 void MainExecutive::OpPageBreak() {
     if (skip_to_unread != 0) {
         if (skip_to_unread != 1 || kept_read_flag == 1 || save_snapshot == 1)

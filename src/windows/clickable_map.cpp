@@ -2,45 +2,29 @@
 
 #include <algorithm>
 
+#include "archive/le_bytes.h"
+
 namespace {
 
-// Little-endian int32 words of a definition; a word is taken only when all four of its
-// bytes are present.
-class WordReader {
-public:
-    WordReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
-    bool Next(int32_t& v) {
-        if (size_ - pos_ < 4) return false;
-        const uint8_t* p = data_ + pos_;
-        v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        pos_ += 4;
-        return true;
+// A count followed by that many words appended to `out`; false when the data ended.
+bool ReadWordList(LeReader& r, std::vector<int32_t>& out) {
+    int32_t n = 0;
+    if (!r.Int(n)) return false;
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t v = 0;
+        if (!r.Int(v)) return false;
+        out.push_back(v);
     }
-    // A count followed by that many words appended to `out`; false when the data ended.
-    bool List(std::vector<int32_t>& out) {
-        int32_t n = 0;
-        if (!Next(n)) return false;
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t v = 0;
-            if (!Next(v)) return false;
-            out.push_back(v);
-        }
-        return true;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+    return true;
+}
 
 // A state group: a count, then that many (frame index, pose) pairs.
-bool ReadLook(WordReader& r, BottonGG::Look& look) {
+bool ReadLook(LeReader& r, BottonGG::Look& look) {
     int32_t k = 0;
-    if (!r.Next(k)) return false;
+    if (!r.Int(k)) return false;
     for (int32_t i = 0; i < k; ++i) {
         int32_t frame = 0, pose = 0;
-        if (!r.Next(frame) || !r.Next(pose)) return false;
+        if (!r.Int(frame) || !r.Int(pose)) return false;
         look.frames.push_back(frame);
         look.poses.push_back(pose);
     }
@@ -73,21 +57,21 @@ void GGClickableMap::Reset() {
 }
 
 void GGClickableMap::Parse(const uint8_t* data, size_t size) {
-    WordReader r(data, size);
-    if (!r.Next(base_slot)) return;
-    if (!r.List(idle_slots) || !r.List(idle_frames) || !r.List(idle_poses)) return;
+    LeReader r(data, size);
+    if (!r.Int(base_slot)) return;
+    if (!ReadWordList(r, idle_slots) || !ReadWordList(r, idle_frames) || !ReadWordList(r, idle_poses)) return;
     int32_t count = 0;
-    if (!r.Next(count)) return;
+    if (!r.Int(count)) return;
     for (int32_t i = 0; i < count; ++i) {
         auto b = std::make_unique<BottonGG>();
         b->index = int32_t(buttons.size());
         // The button is kept only when its record is whole.
-        bool whole = r.Next(b->slot) && r.Next(b->rect.top) && r.Next(b->rect.left) && r.Next(b->rect.bottom) &&
-                     r.Next(b->rect.right);
+        bool whole = r.Int(b->slot) && r.Int(b->rect.top) && r.Int(b->rect.left) && r.Int(b->rect.bottom) &&
+                     r.Int(b->rect.right);
         for (BottonGG::Look& look : b->looks) whole = whole && ReadLook(r, look);
-        whole = whole && r.Next(b->value) && r.Next(b->script) && r.Next(b->save_snapshot) &&
-                r.Next(b->not_during_choice) && r.Next(b->default_flag) && r.Next(b->hover_sound) &&
-                r.Next(b->auto_visibility);
+        whole = whole && r.Int(b->value) && r.Int(b->script) && r.Int(b->save_snapshot) &&
+                r.Int(b->not_during_choice) && r.Int(b->default_flag) && r.Int(b->hover_sound) &&
+                r.Int(b->auto_visibility);
         if (!whole) return;
         if (b->default_flag == 1) {
             b->state = BottonGG::kPressed;
@@ -96,9 +80,9 @@ void GGClickableMap::Parse(const uint8_t* data, size_t size) {
         button_rects.Add(b->rect);
         buttons.push_back(std::move(b));
     }
-    if (!r.List(extra_slots)) return;
-    if (r.Next(cancel_value) && r.Next(wheel_away_value) && r.Next(wheel_toward_value))
-        r.Next(colour_picture_number);
+    if (!ReadWordList(r, extra_slots)) return;
+    if (r.Int(cancel_value) && r.Int(wheel_away_value) && r.Int(wheel_toward_value))
+        r.Int(colour_picture_number);
 }
 
 void GGClickableMap::ResetButtons() {

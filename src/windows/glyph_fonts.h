@@ -8,7 +8,7 @@
 #include "platform/fonts.h"
 #include "windows/glyph_renderer.h"
 
-// One font-list entry, laid out as the original's 60-byte logical font: five int32, eight
+// One font-list entry, laid out as a 60-byte logical font record: five int32, eight
 // bytes, a 32-byte terminated face name (Shift-JIS).
 struct LogFontA {
     int32_t lfHeight = 0;

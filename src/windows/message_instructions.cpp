@@ -25,7 +25,7 @@ void MainExecutive::OpShowMessageWindow() {
     if (!skip_to_next_choice && !skip_to_unread) ShowMessageWindow(true);
 }
 
-// 14.
+// 14: no operands.
 void MainExecutive::OpRedrawAll() {
     ShowMessageWindow(false);
     draw_.CommitDisplayList(0);
@@ -41,7 +41,7 @@ void MainExecutive::OpHideMessageWindow() {
     HideMessageWindow();
 }
 
-// 69.
+// 69: no operands.
 void MainExecutive::OpWindowOff() {
     screen_.window_off = 1;
     OpHideMessageWindow();
@@ -67,7 +67,7 @@ void MainExecutive::OpWindowOn() {
     }
 }
 
-// 30.
+// 30: no operands.
 void MainExecutive::OpFinishPendingMessage() {
     if (!text_win.page.finish_on_click) return;
     text_win.ResetPage();
@@ -94,10 +94,10 @@ void MainExecutive::OpSaveMessageState() {
     w.saved_page = w.page;
 }
 
-// 56.
+// 56: no operands.
 void MainExecutive::OpRedrawMessageWindow() { RedrawMessageWindow(); }
 
-// 57.
+// 57: no operands.
 void MainExecutive::OpRestoreMessageState() {
     CTextWin& w = text_win;
     if (w.fonts_recreated == 1) {
@@ -110,7 +110,7 @@ void MainExecutive::OpRestoreMessageState() {
     RedrawMessageWindow();
 }
 
-// 61.
+// 61: no operands.
 void MainExecutive::OpClearMessage() {
     CTextWin& w = text_win;
     w.ResetPage();
@@ -173,7 +173,7 @@ void MainExecutive::OpTextArea1() {
     script_.second_text_area = 0;
 }
 
-// 84.
+// 84: no operands.
 void MainExecutive::OpRestoreTextArea() {
     MessagePageState& page = text_win.page;
     if (page.remembered_area == -1) return;

@@ -1,35 +1,19 @@
 #include "windows/region_group.h"
 
+#include "archive/le_bytes.h"
 #include "archive/lzw.h"
 
 namespace {
 
-class WordReader {
-public:
-    WordReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
-    bool Next(int32_t& v) {
-        if (size_ - pos_ < 4) return false;
-        const uint8_t* p = data_ + pos_;
-        v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        pos_ += 4;
-        return true;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
 // k entries of (picture, x, y[, value]) appended to the lists; false when the data ended.
-bool ReadPlaced(WordReader& r, std::vector<int32_t>& pictures, std::vector<GroupPosition>& positions,
+bool ReadPlaced(LeReader& r, std::vector<int32_t>& pictures, std::vector<GroupPosition>& positions,
                 std::vector<int32_t>& placed, int32_t* value) {
     int32_t k = 0;
-    if (!r.Next(k)) return false;
+    if (!r.Int(k)) return false;
     for (int32_t i = 0; i < k; ++i) {
         int32_t picture = 0, v = 0;
         GroupPosition at;
-        if (!r.Next(picture) || !r.Next(at.x) || !r.Next(at.y) || (value && !r.Next(v))) return false;
+        if (!r.Int(picture) || !r.Int(at.x) || !r.Int(at.y) || (value && !r.Int(v))) return false;
         pictures.push_back(picture);
         positions.push_back(at);
         placed.push_back(picture);
@@ -53,13 +37,13 @@ void RegionGroup::Reset() {
 }
 
 void RegionGroup::Parse(const uint8_t* data, size_t size) {
-    WordReader r(data, size);
+    LeReader r(data, size);
     if (!ReadPlaced(r, item_pictures, item_positions, placed_pictures, nullptr)) return;
-    if (!r.Next(header_picture)) return;
+    if (!r.Int(header_picture)) return;
     placed_pictures.push_back(header_picture);
-    if (!r.Next(header_value1) || !r.Next(header_value2)) return;
+    if (!r.Int(header_value1) || !r.Int(header_value2)) return;
     int32_t m = 0;
-    if (!r.Next(m)) return;
+    if (!r.Int(m)) return;
     for (int32_t g = 0; g < m; ++g) {
         // A group that ends early is kept with what it read.
         groups.emplace_back();
@@ -67,10 +51,10 @@ void RegionGroup::Parse(const uint8_t* data, size_t size) {
         if (!ReadPlaced(r, pg.first_pictures, pg.first_positions, placed_pictures, &pg.value)) return;
         if (!ReadPlaced(r, pg.second_pictures, pg.second_positions, placed_pictures, nullptr)) return;
         int32_t k3 = 0;
-        if (!r.Next(k3)) return;
+        if (!r.Int(k3)) return;
         for (int32_t i = 0; i < k3; ++i) {
             Rect rc;
-            if (!r.Next(rc.left) || !r.Next(rc.top) || !r.Next(rc.right) || !r.Next(rc.bottom)) return;
+            if (!r.Int(rc.left) || !r.Int(rc.top) || !r.Int(rc.right) || !r.Int(rc.bottom)) return;
             pg.rects.push_back(rc);
             regions.Add(rc);
         }

@@ -20,11 +20,11 @@ void MainExecutive::LeaveSkipMode() {
 }
 
 void MainExecutive::EndSkipToUnread() {
-    // 1.
+    // The music the skipped pages chose plays.
     ReplayMusicFile();
-    // 2. The change the skipped pages left pending is shown.
+    // The change the skipped pages left pending is shown.
     if (DisplayChangePending()) StartWholeScreenTransition(0, 1);
-    // 3.
+    // A shown message window is set up and drawn again, waiting on its page; else it hides.
     if (text_win.shown == 1) {
         SetUpMessageWindow();
         LoadClickWaitIcon();
@@ -36,7 +36,7 @@ void MainExecutive::EndSkipToUnread() {
     } else {
         HideMessageWindow();
     }
-    // 4.
+    // The skip ends on the next pass (state 2), and input is free again.
     skip_to_next_choice = 2;
     skip_to_unread = 2;
     input_lock = 0;
@@ -56,10 +56,10 @@ void MainExecutive::FetchNextLineReadFlag() {
     kept_read_flag = read_flags.Get(frame.script, frame.line + 1);
 }
 
-// 58.
+// 58: no operands.
 void MainExecutive::OpStartSkip() { StartSkipIfRead(); }
 
-// 116.
+// 116: no operands.
 void MainExecutive::OpLeaveSkip() {
     LeaveSkipMode();
     if (skip_to_next_choice == 1 || skip_to_unread == 1) EndSkipToUnread();
@@ -67,7 +67,7 @@ void MainExecutive::OpLeaveSkip() {
     skip_to_unread = 0;
 }
 
-// 119.
+// 119: no operands.
 void MainExecutive::OpAskSkipToUnread() {
     static const std::string kQuestion = Sjis("次の未読ページ及び選択肢まで進みますか？");
     const int answer = platform_.window->MessageBox(kQuestion, script_.game_title,
@@ -81,7 +81,7 @@ void MainExecutive::OpAskSkipToUnread() {
     input_lock = 1;
 }
 
-// 75.
+// 75: no operands.
 void MainExecutive::OpSysStop() {
     LeaveSkipMode();
     static const std::string kText = Sjis("sys_stop 止まります");

@@ -145,8 +145,8 @@ void CTextWin::LoadFrameAnimation(int32_t slot) {
     frame_kind = kFrameSlot;
 }
 
-void CTextWin::EnumerateFonts(Fonts& fonts) {
-    EnumTextFonts(fonts, text_size, font_list, face_names);
+void CTextWin::EnumerateFonts(Fonts& service) {
+    EnumTextFonts(service, text_size, font_list, face_names);
     fonts_enumerated_ = 1;
 }
 

@@ -101,7 +101,7 @@ public:
     void Initialize(const Surface& frame, const Platform& platform, LZW& lzw);
     // Fills the font list with the platform's Japanese faces (done once by the first
     // set-up when the list is still empty).
-    void EnumerateFonts(Fonts& fonts);
+    void EnumerateFonts(Fonts& service);
     // Creates the seven fonts from the font list and the choices; 1 on success, 0 after
     // the font message (shown once). A success empties the glyph caches.
     int32_t CreateFonts(int32_t size);

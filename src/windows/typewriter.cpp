@@ -174,7 +174,7 @@ GlyphStyle CTextWin::Style() const {
 }
 
 void CTextWin::GrowDirty(const Rect& r) {
-    const int32_t w = std::min<int64_t>(int64_t(Right()) + char_advance, screen_w_);
+    const int32_t w = int32_t(std::min<int64_t>(int64_t(Right()) + char_advance, screen_w_));
     const int32_t h = std::min(Bottom(), screen_h_);
     dirty = UnionClipRect(dirty, r, w, h);
 }
@@ -321,7 +321,7 @@ int32_t CTextWin::StepRecord(Surface* frame, const ScriptRecordBuffer& record, i
                     const uint8_t* pr = reinterpret_cast<const uint8_t*>(block.base_raw.data()) + 2 * k;
                     DrawChar(*frame, pr);
                     page.pen_x += w + p;
-                    current_page_line.append(block.base_plain, size_t(2 * k), 2);
+                    current_page_line.append(block.base_plain, 2 * size_t(k), 2);
                 }
                 page.glyph_drawn = 1;
             }
@@ -430,7 +430,7 @@ int32_t CTextWin::LayoutRecordInstant(const ScriptRecordBuffer& record, int32_t 
             }
             for (int32_t k = 0; k < m; ++k) {
                 page.pen_x += p + w;
-                current_page_line.append(block.base_plain, size_t(2 * k), 2);
+                current_page_line.append(block.base_plain, 2 * size_t(k), 2);
             }
             continue;
         }

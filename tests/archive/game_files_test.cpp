@@ -9,7 +9,7 @@ TEST(GameFilesTest, FindsNamesFromTheDataInsideTheFolderOnly) {
     dir.Write("BGM/Track01.OGG", "x");
     dir.Write("movie.mpg", "y");
     dir.Write(Cp932ToUtf8("\x83\x5C\x83\x93\x83\x4F") + ".ogg", "z");  // a trail byte 0x5C
-    const std::string root = dir.Path();
+    const std::string& root = dir.Path();
     struct Case {
         std::string name;
         std::string expected;  // relative to the folder; empty: not found

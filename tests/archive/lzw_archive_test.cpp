@@ -314,7 +314,7 @@ TEST(LzwArchiveTest, TableReaders) {
     game.AddEntry('v', Ints({2, 1, 10, 2, 20}));
     game.AddEntry('v', Ints({-3}));
     game.AddEntry('v', Ints({5, 3, 30}) + "\x01\x02");
-    game.AddEntry('h', std::string("music\\Track01.ogg\0junk", 23));
+    game.AddEntry('h', std::string("music\\Track01.ogg\0junk\0", 23));
     game.AddEntry('h', "no terminator");
     game.AddEntry('i', "movie.mpg");
     game.Write(dir.Path());

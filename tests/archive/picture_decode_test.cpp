@@ -392,7 +392,7 @@ TEST(PictureDecodeTest, SystemImageFailuresAreShownAndThrownWithTheirStep) {
     };
     const Case cases[] = {
         {entry.substr(0, 6), &decoder, true, "COM, Picture load errer.[1]"},  // size beyond the entry
-        {"b\x00", &decoder, true, "COM, Picture load errer.[1]"},
+        {"b", &decoder, true, "COM, Picture load errer.[1]"},
         {entry, nullptr, true, "COM, Picture load errer.[2]"},  // no decoder on this platform
         {entry, &decoder, false, "COM, Picture load errer.[2]"},
         {entry, &decoder, true, "COM, Picture load errer.[3]"},  // an image of no pixels

@@ -14,7 +14,7 @@ void RandomMask(ByteBuffer& mask, int64_t n, std::mt19937& rng) {
     uint8_t* p = mask.Data();
     int64_t i = 0;
     while (i < n) {
-        const int64_t run = 1 + rng() % 40;
+        const int64_t run = int64_t(1 + rng() % 40);
         const int kind = int(rng() % 3);  // 0 clear run, 1 set run, 2 random run
         for (int64_t k = 0; k < run && i < n; ++k, ++i)
             p[i] = kind == 0 ? 0 : kind == 1 ? uint8_t(1 + rng() % 255) : uint8_t(rng() % 2 ? rng() : 0);

@@ -282,7 +282,7 @@ TEST_F(Gauges, NumbersEndAtXAndANarrowerNumberLeavesNoDigitBehind) {
           "ShowNumber 300 50 $-1 1\nLet $g9 3\n");
     auto digit = [](int d) { return uint32_t((10 + 20 * d) << 16 | d << 8); };
     RunToStage(1);
-    // 1000: four 4-pixel digits over columns 284..299.
+    // The value 1000: four 4-pixel digits over columns 284..299.
     EXPECT_EQ(At(285, 51), digit(1));
     for (int32_t x : {289, 293, 297}) EXPECT_EQ(At(x, 51), digit(0)) << x;
     EXPECT_EQ(At(283, 51), kWhite);

@@ -122,7 +122,7 @@ std::string OggVorbisFile(const std::vector<int16_t>& samples, int32_t channels,
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
             for (size_t i = 0; i < n; ++i)
                 for (int32_t c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(done + i) * size_t(channels) + size_t(c)] / 32768.0f;
+                    buffer[c][i] = float(samples[(done + i) * size_t(channels) + size_t(c)]) / 32768.0f;
             vorbis_analysis_wrote(&vd, int(n));
             done += n;
         }
@@ -164,10 +164,10 @@ std::vector<int16_t> DecodeOgg(const std::string& ogg) {
     } src{&ogg, 0};
     ov_callbacks cb{};
     cb.read_func = [](void* p, size_t size, size_t n, void* s) -> size_t {
-        auto* src = static_cast<Source*>(s);
-        const size_t want = size * n, left = src->bytes->size() - src->pos, got = want < left ? want : left;
-        std::memcpy(p, src->bytes->data() + src->pos, got);
-        src->pos += got;
+        auto* from = static_cast<Source*>(s);
+        const size_t want = size * n, left = from->bytes->size() - from->pos, got = want < left ? want : left;
+        std::memcpy(p, from->bytes->data() + from->pos, got);
+        from->pos += got;
         return size ? got / size : 0;
     };
     OggVorbis_File vf;

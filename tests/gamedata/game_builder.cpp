@@ -169,8 +169,10 @@ std::map<std::string, std::string> GameBuilder::Files() const {
 void GameBuilder::Write(const std::string& folder) const {
     std::filesystem::create_directories(folder);
     for (const auto& [name, bytes] : Files()) {
-        std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
+        std::string path = folder;
+        path.append("/").append(name);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + folder + "/" + name);
+        if (!out) throw std::runtime_error("cannot write " + path);
     }
 }

@@ -247,7 +247,7 @@ std::string EncodePng(const RgbaImage& image, const PngForm& form) {
     bool have_key = false;
     int samples = 3;
     switch (form.color) {
-        case PngColor::Rgb: job.color_type = PNG_COLOR_TYPE_RGB; samples = 3; break;
+        case PngColor::Rgb:
         case PngColor::RgbKeyed: job.color_type = PNG_COLOR_TYPE_RGB; samples = 3; break;
         case PngColor::Rgba: job.color_type = PNG_COLOR_TYPE_RGBA; samples = 4; break;
         case PngColor::Grey: job.color_type = PNG_COLOR_TYPE_GRAY; samples = 1; break;

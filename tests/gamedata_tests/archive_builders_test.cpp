@@ -44,7 +44,7 @@ TEST(ArchiveBuildersTest, GameBuilderWritesWhatTheRuntimeReads) {
     game.SetKey("T:", -1);
     game.SetKey("NV", 300);
     game.RemoveKey("QS");
-    game.AddScript(0, {ScriptLine::Raw("\x05\x00"), ScriptLine::Text("\x10\x20", 0x33)});
+    game.AddScript(0, {ScriptLine::Raw("\x05"), ScriptLine::Text("\x10\x20", 0x33)});
     game.AddScriptBytes(7, BuildRecordStream({ScriptLine::Raw("seven")}));
     EXPECT_EQ(game.AddEntry('b', "pic0"), 0);
     EXPECT_EQ(game.AddEntry('b', "pic1"), 1);

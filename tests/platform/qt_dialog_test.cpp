@@ -30,7 +30,7 @@ namespace {
 
 
 // Runs `act` on the open dialog once it is shown.
-void WhenOpen(std::function<void(QDialog&)> act) {
+void WhenOpen(const std::function<void(QDialog&)>& act) {
     QTimer::singleShot(30, [act] {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (d) {

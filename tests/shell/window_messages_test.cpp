@@ -29,8 +29,9 @@ struct Harness : HeadlessPlatform {
     }
 
     // A 1280 x 720 game with script 0 = `source`; further scripts by number.
-    void Start(const std::string& source, std::map<int32_t, std::string> others = {},
-               std::map<std::string, int32_t> keys = {}, std::function<void(GameBuilder&)> setup = {}) {
+    void Start(const std::string& source, const std::map<int32_t, std::string>& others = {},
+               const std::map<std::string, int32_t>& keys = {},
+               const std::function<void(GameBuilder&)>& setup = {}) {
         GameBuilder b("入力テスト", 1280, 720);
         for (const auto& [k, v] : std::map<std::string, int32_t>{
                  {"T", -1}, {"P", -1}, {"S", -1}, {"US", -1}, {"N", 1}, {"X", 1}, {"AL", 100},
@@ -352,7 +353,9 @@ TEST(Routing, OverAChoiceListTheWheelAndPageKeysNeverMoveBetweenChoices) {
         EXPECT_EQ(ex.ScriptStatus().current_script, c.calls_wheel_script ? 6 : 0) << c.message.wParam;
         EXPECT_EQ(ex.run_mode, c.calls_wheel_script ? 0 : 1) << c.message.wParam;
         EXPECT_EQ(ex.kept_list, c.calls_wheel_script ? 1 : 0) << c.message.wParam;
-        if (!c.calls_wheel_script) EXPECT_EQ(ex.text_win.select_win.hovered, hovered);
+        if (!c.calls_wheel_script) {
+            EXPECT_EQ(ex.text_win.select_win.hovered, hovered);
+        }
         EXPECT_EQ(ex.GetVariable(5), 0);
     }
 }

@@ -38,9 +38,9 @@ protected:
     void Start(const std::string& source, bool damaged_background = false) {
         GameBuilder b("持ち物", 800, 600);
         b.AddScript(0, as.Assemble(source + "\nLet $g9 1\nOpenItemListPanel\nLet $g9 2\nWait 100000\n"));
-        for (auto [w, h, rgb] : {std::tuple{100, 20, kBlue}, {100, 20, kYellow}, {200, 200, kGreen}, {800, 600, kGrey},
+        for (auto [pw, ph, rgb] : {std::tuple{100, 20, kBlue}, {100, 20, kYellow}, {200, 200, kGreen}, {800, 600, kGrey},
                                  {121, 29, kRed}})
-            b.AddEntry('b', damaged_background && rgb == kGrey ? std::string("c\x00\x00\x00\x08garbage!") : SolidPng(w, h, rgb));
+            b.AddEntry('b', damaged_background && rgb == kGrey ? std::string("c\x00\x00\x00\x08garbage!") : SolidPng(pw, ph, rgb));
         std::vector<std::pair<int32_t, int32_t>> pairs;
         for (int32_t look : {0, 1, 2})
             for (int32_t k = 0; k < 29; ++k) pairs.push_back({0, look});

@@ -156,7 +156,7 @@ QtWindow::QtWindow() {
     wake_timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&wake_timer_, &QTimer::timeout, [] {});
 
-    SetWindowRect({0, 0, 640, 480});
+    QtWindow::SetWindowRect({0, 0, 640, 480});
 
     // A test aid beside ORVELLA_TEST_ANSWERS: with ORVELLA_TEST_CLOSE_AFTER_MS set, the
     // window receives a close message that many milliseconds after it is made, as if the

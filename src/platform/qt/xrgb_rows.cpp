@@ -150,8 +150,10 @@ const XrgbKernels* Avx2XrgbKernels() {
 }
 
 const XrgbKernels& ActiveXrgbKernels() {
-    static const XrgbKernels& k = Avx2XrgbKernels()    ? *Avx2XrgbKernels()
-                                  : Ssse3XrgbKernels() ? *Ssse3XrgbKernels()
-                                                       : ScalarXrgbKernels();
+    static const XrgbKernels& k = []() -> const XrgbKernels& {
+        if (const XrgbKernels* avx2 = Avx2XrgbKernels()) return *avx2;
+        if (const XrgbKernels* ssse3 = Ssse3XrgbKernels()) return *ssse3;
+        return ScalarXrgbKernels();
+    }();
     return k;
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-// The original's face names are LOGFONT names: 31 bytes and a terminator.
+// Face names the game stores are logical-font names: 31 bytes and a terminator.
 constexpr size_t kMaxFaceNameBytes = 31;
 // Cell heights beyond this are clamped: nothing the game draws needs more, and it keeps a
 // glyph's bitmap small.
@@ -213,7 +213,7 @@ void FontconfigFonts::Engine::ListFamilies() {
             record.names.push_back(name);
             if (japanese.empty() && PatternString(font, FC_FAMILYLANG, n) == "ja") japanese = name;
         }
-        // The Japanese name, as the original's Shift-JIS enumeration gives it; otherwise the
+        // The Japanese name, in Shift-JIS as the game's font list holds names; otherwise the
         // first name that has a Shift-JIS form.
         std::string display = japanese.empty() ? std::string() : NameToSjis(japanese);
         for (size_t n = 0; display.empty() && n < record.names.size(); ++n)
