@@ -12,6 +12,13 @@
 #include "platform/qt/qt_application.h"
 #include "shell/orvella_app.h"
 
+// What LeakSanitizer is not to report in the sanitizer build of the program (ignored
+// elsewhere): the desktop libraries' own allocations kept to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 void PrintUsage(std::FILE* out) {
