@@ -46,6 +46,23 @@ int32_t Width(const Rect& r) { return r.right - r.left; }
 
 }  // namespace
 
+// The item at (x, y) with its entry taken off the list, or a new item; either way keyed
+// by (x, y) and showing `variable`.
+GaugeItem& MainExecutive::ReplaceOrAddItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, int32_t x,
+                                           int32_t y, int32_t variable) {
+    if (it != items.end()) {
+        draw_.RemoveDisplayEntry((*it)->entry.number, DisplayEntry::kNoSlot);
+    } else {
+        items.push_back(std::make_unique<GaugeItem>());
+        it = items.end() - 1;
+    }
+    GaugeItem& item = **it;
+    item.x = x;
+    item.y = y;
+    item.variable = variable;
+    return item;
+}
+
 // The item's entry taken off the screen with a repaint, and the item forgotten.
 void MainExecutive::RemoveGaugeItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, bool cached) {
     GaugeItem& item = **it;
@@ -72,16 +89,7 @@ void MainExecutive::OpShowNumber() {
     lzw_.LoadPicture(strip_number, 0, 0);
     const PicturePtr strip = lzw_.Pictures().GetCachedPicture(strip_number);
     if (!strip) return;
-    if (it != items.end()) {
-        draw_.RemoveDisplayEntry((*it)->entry.number, DisplayEntry::kNoSlot);
-    } else {
-        items.push_back(std::make_unique<GaugeItem>());
-        it = items.end() - 1;
-    }
-    GaugeItem& item = **it;
-    item.x = x;
-    item.y = y;
-    item.variable = variable;
+    GaugeItem& item = ReplaceOrAddItem(items, it, x, y, variable);
     item.picture = BuildNumberPicture(*strip, GetVariable(variable));
     CPicture& picture = *item.picture;
     picture.number = CPicture::kRuntimePicture;
@@ -115,16 +123,7 @@ void MainExecutive::ShowGauge(bool from_right) {
     lzw_.LoadPicture(picture_number, 0, 0);
     const PicturePtr cached = lzw_.Pictures().GetCachedPicture(picture_number);
     if (!cached) return;
-    if (it != items.end()) {
-        draw_.RemoveDisplayEntry((*it)->entry.number, DisplayEntry::kNoSlot);
-    } else {
-        items.push_back(std::make_unique<GaugeItem>());
-        it = items.end() - 1;
-    }
-    GaugeItem& item = **it;
-    item.x = x;
-    item.y = y;
-    item.variable = variable;
+    GaugeItem& item = ReplaceOrAddItem(items, it, x, y, variable);
     // The gauge draws its own copy of the picture: the copy's position and visible part
     // are this gauge's, so two gauges of one picture do not move each other.
     if (item.cached_number != picture_number && item.cached_references > 0) {

@@ -3,11 +3,10 @@
 // fills in its own.
 #include "executive/main_executive.h"
 
-// Sound and movies.
+// Movies are not built yet (instruction 72 is an unbuilt handler, the README says movies
+// do not play): no movie ever plays, so these answer that none does and stop nothing.
 bool MainExecutive::PollMovie() { return false; }
 
-// Services that player input and choosing call.
-// Sprite moves, movies, sound and music streams.
 bool MainExecutive::MovieStoppableByClick() { return false; }
 void MainExecutive::StopMovie() {}
 // Settings dialog, save image and save slots.

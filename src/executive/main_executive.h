@@ -384,6 +384,8 @@ public:
     void OpGaugeFromRight();
     void OpGaugeFromLeft();
     void ShowGauge(bool from_right);
+    GaugeItem& ReplaceOrAddItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, int32_t x, int32_t y,
+                                int32_t variable);
     void RemoveGaugeItem(CDraw::GaugeItems& items, CDraw::GaugeItems::iterator it, bool cached);
     void OpWaitPumpFades();
     void OpCaptureBuffers();

@@ -24,7 +24,7 @@ void MainExecutive::OpPlayBgmFile() {
     if (sound.bgm_on && !skip_to_next_choice && !skip_to_unread) sound.PlayBgmFile(n);
 }
 
-// 45.
+// 45: no operands; the music file stops and is released.
 void MainExecutive::OpStopBgmFile() { sound.StopAndReleaseBgmFile(); }
 
 // 73: the music file fades out over the next ticks; skipping stops it at once.

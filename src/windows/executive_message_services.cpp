@@ -190,6 +190,8 @@ bool MainExecutive::ScriptVoicePlaying() { return sound.script_voice != 0; }
 void MainExecutive::StopVoiceForPageAdvance() { sound.StopVoice(); }
 void MainExecutive::ClearScriptVoice() { sound.script_voice = 0; }
 bool MainExecutive::VoiceOutputOn() { return sound.voice_on != 0; }
-// Replaying a backlog voice still answers "replayed" without playing it.
 void MainExecutive::MarkVoiceSkipped(int32_t skipped) { sound.voice_skipped = skipped; }
-void MainExecutive::ReplayMusicFile() {}
+// When music is on, the music file that the skipped pages chose plays again.
+void MainExecutive::ReplayMusicFile() {
+    if (sound.bgm_on && sound.bgm_file_index != -1) sound.PlayBgmFile(sound.bgm_file_index);
+}

@@ -39,7 +39,8 @@ void MainExecutive::LoadItemPanelDefinition() {
     item_panel_.SetDefinition(std::move(pairs));
 }
 
-// 133.
+// 133: no operands; the panel opens over a capture of the screen and the script stops
+// until it closes.
 void MainExecutive::OpOpenItemListPanel() {
     item_panel_.saved_run_mode = run_mode;
     script_.running = 0;
